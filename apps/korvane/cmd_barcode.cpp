@@ -1,205 +1,199 @@
 // korvane barcode: encodes one symbol with the encoder library and writes its
-// bitmap (one pixel per dot) as PNG or PBM, or prints its size or the Code 128
-// caret string.
-#include <cstdint>
+// bitmap (one pixel per dot) as PNG or PBM, or prints its size, the Code 128
+// caret string or PDF417's layout; --list names the symbologies. Names,
+// codes, help and dispatch all come from the symbology table.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "encoders/encoders.h"
-#include "encoders/hanxin_entry.h"
-#include "encoders/maxicode_entry.h"
 #include "barcode_cli.h"
-#include "barcode_twod.h"
 #include "cli.h"
+#include "encoders/linear_entries.h"
+#include "encoders/request.h"
+#include "encoders/symbology.h"
+#include "encoders/twod_entries.h"
+#include "json.h"
 #include "platform/codepage.h"
-#include "platform/message.h"
 #include "platform/strutil.h"
 
 namespace {
 
-// Everything an encoder of this command may need; symbologies with options
-// of their own read them from opts.
-struct BarcodeRequest {
-    int type = 0;  // encoder type number
-    std::string data;  // ANSI code page
-    int module = 2;
-    int wide = 6;
-    int height = 100;
-    int rotation = 0;
-    int mirror = 0;
-    int textFlags = 0;
-    int reduction = 0;
-    CliOptions* opts = nullptr;
+// The options of one option group of the symbology table, read into the
+// request. An empty result means the options are fine, else it is the message.
+using OptionReader = std::string (*)(CliOptions& opts, BarcodeRequest& req);
+
+std::string ReadCode128(CliOptions& opts, BarcodeRequest& req)
+{
+    req.code128.mode = opts.GetInt("--mode", C128_AUTO);
+    return std::string();
+}
+
+std::string ReadAddOn(CliOptions& opts, BarcodeRequest& req)
+{
+    req.eanUpc.addOn = opts.GetInt("--addon", 0);
+    return std::string();
+}
+
+std::string ReadItf14(CliOptions& opts, BarcodeRequest& req)
+{
+    req.itf14 = {opts.GetInt("--bearer", 1), opts.GetInt("--bearer-thickness", 5), opts.GetInt("--quiet-zone", 10)};
+    return std::string();
+}
+
+// --segments is the code of the option word (segments per row divided by two).
+std::string ReadDataBar(CliOptions& opts, BarcodeRequest& req)
+{
+    req.dataBar = {opts.GetInt("--databar-type", 0), opts.GetInt("--separator", 1), opts.GetInt("--segments", 11),
+                   opts.Has("--hold")};
+    return std::string();
+}
+
+// --ec 0-8 or "auto".
+std::string ReadPdf417(CliOptions& opts, BarcodeRequest& req)
+{
+    const std::string ec = opts.Get("--ec");
+    req.pdf417.level = (ec.empty() || ec == "auto") ? -1 : opts.GetInt("--ec", -1);
+    req.pdf417.rows = opts.GetInt("--rows", 0);
+    req.pdf417.columns = opts.GetInt("--cols", 0);
+    req.pdf417.rowHeight = opts.GetInt("--row-height", 3 * req.module);
+    req.pdf417.truncated = opts.Has("--truncated");
+    return std::string();
+}
+
+// --ec L, M, Q, H or 0-3; M unless given.
+std::string ReadQr(CliOptions& opts, BarcodeRequest& req)
+{
+    std::string ec = opts.Get("--ec");
+    if (ec.empty()) ec = "M";
+    const std::string letters = "LMQH";
+    const size_t at =
+        ec.size() == 1 ? letters.find(char(std::toupper(static_cast<unsigned char>(ec[0])))) : std::string::npos;
+    req.qr.ecLevel = at != std::string::npos ? int(at) : opts.GetInt("--ec", 1);
+    return std::string();
+}
+
+std::string ReadMaxiCode(CliOptions& opts, BarcodeRequest& req)
+{
+    req.maxiCode.mode = opts.GetInt("--mode", 0);
+    if (req.maxiCode.mode != 0 && (req.maxiCode.mode < 2 || req.maxiCode.mode > 5))
+        return "--mode of maxicode is 2 to 5";
+    return std::string();
+}
+
+std::string ReadHanXin(CliOptions& opts, BarcodeRequest& req)
+{
+    req.hanXin = {opts.GetInt("--ec", 1), opts.GetInt("--version", 0)};
+    if (req.hanXin.ecLevel < 1 || req.hanXin.ecLevel > 4) return "--ec of hanxin is 1 to 4";
+    if (req.hanXin.version < 0 || req.hanXin.version > 84) return "--version of hanxin is 0 to 84";
+    return std::string();
+}
+
+struct OptionGroup {
+    unsigned group;      // BarcodeOptionControl of the symbology table
+    OptionReader read;
+    const char* usage;   // the group's options in the help
 };
 
-using EncodeFn = BarBitmap (*)(const BarcodeRequest& req, std::uint32_t* errorWord);
-using MeasureFn = int (*)(CSize& size, const BarcodeRequest& req, std::uint32_t* errorWord);
-
-struct BarcodeKind {
-    const char* name;
-    int type;
-    EncodeFn encode;
-    MeasureFn measure;
-};
-
-// --- Encoders by kind ------------------------------------------------------
-
-BarBitmap EncodeGeneral(const BarcodeRequest& r, std::uint32_t* e)
-{
-    return EncodeLinear(r.type, r.data.c_str(), r.module, r.reduction, r.wide, r.height, r.rotation, r.mirror,
-                        r.textFlags, e);
-}
-int MeasureGeneral(CSize& s, const BarcodeRequest& r, std::uint32_t* e)
-{
-    return MeasureLinear(s, r.type, r.data.c_str(), r.module, r.reduction, r.wide, r.height, r.rotation, r.textFlags,
-                         e);
-}
-
-int Code128Mode(const BarcodeRequest& r) { return r.opts->GetInt("--mode", C128_AUTO); }
-BarBitmap EncodeC128(const BarcodeRequest& r, std::uint32_t* e)
-{
-    return EncodeCode128(Code128Mode(r), r.data.c_str(), r.module, r.reduction, r.height, r.rotation, r.mirror,
-                         r.textFlags, e);
-}
-int MeasureC128(CSize& s, const BarcodeRequest& r, std::uint32_t* e)
-{
-    return MeasureCode128(s, Code128Mode(r), r.data.c_str(), r.module, r.reduction, r.height, r.rotation, r.textFlags,
-                          e);
-}
-
-int AddOn(const BarcodeRequest& r) { return r.opts->GetInt("--addon", 0); }
-BarBitmap EncodeEan(const BarcodeRequest& r, std::uint32_t* e)
-{
-    return EncodeEanAddOn(r.type, r.data.c_str(), AddOn(r), r.module, r.reduction, r.height, r.rotation, r.mirror,
-                          r.textFlags, e);
-}
-int MeasureEan(CSize& s, const BarcodeRequest& r, std::uint32_t* e)
-{
-    return MeasureEanAddOn(s, r.type, r.data.c_str(), AddOn(r), r.module, r.reduction, r.height, r.rotation,
-                           r.textFlags, e);
-}
-
-BarBitmap EncodeItf(const BarcodeRequest& r, std::uint32_t* e)
-{
-    return EncodeItf14(r.data.c_str(), r.module, r.reduction, r.wide, r.height, r.opts->GetInt("--bearer", 1),
-                       r.opts->GetInt("--bearer-thickness", 5), r.opts->GetInt("--quiet-zone", 10), r.rotation,
-                       r.mirror, r.textFlags, e);
-}
-int MeasureItf(CSize& s, const BarcodeRequest& r, std::uint32_t* e)
-{
-    return MeasureItf14(s, r.data.c_str(), r.module, r.reduction, r.wide, r.height, r.opts->GetInt("--bearer", 1),
-                        r.opts->GetInt("--bearer-thickness", 5), r.opts->GetInt("--quiet-zone", 10), r.rotation,
-                        r.textFlags, e);
-}
-
-// The symbologies this command knows, by name and by type number. New
-// symbologies add a row here (and their options to kValueOptions).
-// GS1 DataBar: the option word from its parts; --segments is the code of
-// the word (segments per row divided by two).
-int DataBarWord(const BarcodeRequest& r)
-{
-    return DataBarOptions(r.opts->GetInt("--databar-type", 0), r.opts->GetInt("--separator", 1),
-                          r.opts->GetInt("--segments", 11), r.opts->Has("--hold"));
-}
-BarBitmap EncodeBar(const BarcodeRequest& r, std::uint32_t* e)
-{
-    return EncodeDataBar(r.data.c_str(), r.module, r.reduction, r.height, DataBarWord(r), r.rotation, r.mirror,
-                         r.textFlags, e);
-}
-int MeasureBar(CSize& s, const BarcodeRequest& r, std::uint32_t* e)
-{
-    return MeasureDataBar(s, r.data.c_str(), r.module, r.reduction, r.height, DataBarWord(r), r.rotation,
-                          r.textFlags, e);
-}
-
-// MaxiCode: --mode 0 (automatic) or 2-5. Han Xin: --ec 1-4, --version 0-84.
-int MaxiMode(const BarcodeRequest& r) { return r.opts->GetInt("--mode", 0); }
-BarBitmap EncodeMaxi(const BarcodeRequest& r, std::uint32_t* e)
-{
-    return EncodeMaxiCode(r.data.data(), int(r.data.size()), MaxiMode(r), r.module, r.rotation, r.mirror, 0, e);
-}
-int MeasureMaxi(CSize& s, const BarcodeRequest& r, std::uint32_t* e)
-{
-    return MeasureMaxiCode(s, r.data.data(), int(r.data.size()), MaxiMode(r), r.module, r.rotation, e);
-}
-BarBitmap EncodeHanXinKind(const BarcodeRequest& r, std::uint32_t* e)
-{
-    return EncodeHanXin(r.data.data(), int(r.data.size()), r.opts->GetInt("--ec", 1), 0, 0, 0,
-                        r.opts->GetInt("--version", 0), r.module, r.rotation, r.mirror, r.reduction, e);
-}
-int MeasureHanXinKind(CSize& s, const BarcodeRequest& r, std::uint32_t* e)
-{
-    return MeasureHanXin(s, r.data.data(), int(r.data.size()), r.opts->GetInt("--ec", 1), 0, 0, 0,
-                         r.opts->GetInt("--version", 0), r.module, r.rotation, e);
-}
-
-const BarcodeKind kKinds[] = {
-    {"code39", BCT_CODE39, EncodeGeneral, MeasureGeneral},
-    {"code128", BCT_CODE128, EncodeC128, MeasureC128},
-    {"ean13", BCT_EAN13, EncodeEan, MeasureEan},
-    {"itf", BCT_ITF25, EncodeGeneral, MeasureGeneral},
-    {"code93", BCT_CODE93, EncodeGeneral, MeasureGeneral},
-    {"upca", BCT_UPCA, EncodeEan, MeasureEan},
-    {"ean8", BCT_EAN8, EncodeEan, MeasureEan},
-    {"upce", BCT_UPCE, EncodeEan, MeasureEan},
-    {"codabar", BCT_CODABAR, EncodeGeneral, MeasureGeneral},
-    {"code25", BCT_CODE25, EncodeGeneral, MeasureGeneral},
-    {"matrix25", BCT_MATRIX25, EncodeGeneral, MeasureGeneral},
-    {"code39ascii", BCT_CODE39_ASCII, EncodeGeneral, MeasureGeneral},
-    {"ean128", BCT_EAN128, EncodeGeneral, MeasureGeneral},
-    {"code128caret", BCT_CODE128_CARET, EncodeGeneral, MeasureGeneral},
-    {"addon2", BCT_ADDON2, EncodeGeneral, MeasureGeneral},
-    {"addon5", BCT_ADDON5, EncodeGeneral, MeasureGeneral},
-    {"chinapost", BCT_CHINA_POST, EncodeGeneral, MeasureGeneral},
-    {"itf14", 23, EncodeItf, MeasureItf},
-    {"databar", 24, EncodeBar, MeasureBar},
-    {"maxicode", 21, EncodeMaxi, MeasureMaxi},
-    {"hanxin", 22, EncodeHanXinKind, MeasureHanXinKind},
+const OptionGroup kOptionGroups[] = {
+    {BOC_CODE_SET, ReadCode128, "[--mode 100..114] [--caret]"},
+    {BOC_ADD_ON, ReadAddOn, "[--addon 0|1|2]"},
+    {BOC_ITF14, ReadItf14, "[--bearer 0|1|2] [--bearer-thickness N] [--quiet-zone N]"},
+    {BOC_DATABAR, ReadDataBar, "[--databar-type 0..6] [--separator N] [--segments CODE] [--hold]"},
+    {BOC_PDF417, ReadPdf417, "[--ec 0..8|auto] [--rows N] [--cols N] [--row-height N] [--truncated] [--query]"},
+    {BOC_QR, ReadQr, "[--ec L|M|Q|H]"},
+    {BOC_MAXICODE, ReadMaxiCode, "[--mode 2..5]"},
+    {BOC_HANXIN, ReadHanXin, "[--ec 1..4] [--version 0..84]"},
 };
 
 const std::vector<std::string> kValueOptions = {
     "-d", "--data", "--data-file", "-o", "--module", "--wide", "--height", "--rotation", "--mirror", "--text",
-    "--reduction", "--mode", "--addon", "--bearer", "--bearer-thickness", "--quiet-zone",
-    "--databar-type", "--separator", "--segments", "--ec", "--version",
+    "--reduction", "--mode", "--addon", "--bearer", "--bearer-thickness", "--quiet-zone", "--databar-type",
+    "--separator", "--segments", "--ec", "--version", "--rows", "--cols", "--row-height",
 };
-const std::vector<std::string> kFlags = {"--measure", "--caret", "--hold"};
+const std::vector<std::string> kFlags = {"--measure", "--caret", "--hold", "--query", "--truncated", "--list",
+                                         "--json"};
 
-// Finds a kind by name or type number; a number no row has goes to
-// EncodeLinear as it is (which refuses what it does not know).
-bool FindKind(const std::string& arg, BarcodeKind& kind)
+// The row of a name, or of the code of a one-dimensional symbology (the
+// encoder type numbers). Any other number is passed on as it is, for the
+// library to refuse.
+const SymbologyInfo* FindRow(const std::string& arg, int& code)
 {
-    const std::string lower = ToLowerAscii(arg);
     const bool numeric = !arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos;
-    for (const auto& k : kKinds) {
-        if (lower == k.name || (numeric && AtoI(arg) == k.type)) {
-            kind = k;
-            return true;
-        }
+    if (!numeric) {
+        const SymbologyInfo* row = FindSymbologyByName(arg);
+        code = row ? row->code : 0;
+        return row;
     }
-    if (!numeric) return false;
-    kind = {"", AtoI(arg), EncodeGeneral, MeasureGeneral};
-    return true;
+    code = AtoI(arg);
+    const SymbologyInfo* row = FindSymbology(code);
+    if (row && !IsTwoDimensionalSymbology(code)) return row;
+    code = code > 0 ? -code : -1;  // no row: the library refuses it
+    return nullptr;
+}
+
+int ListSymbologies(bool json)
+{
+    if (json) {
+        JsonWriter j;
+        j.BeginArray();
+        for (const SymbologyInfo& s : Symbologies()) {
+            if (!s.stored) continue;
+            j.BeginObject();
+            j.String("name", s.name);
+            j.Int("code", s.code);
+            j.String("display", s.display);
+            j.Bool("drawable", IsDrawableSymbology(s.code));
+            j.EndObject();
+        }
+        j.EndArray();
+        std::printf("%s\n", j.str().c_str());
+        return 0;
+    }
+    for (const SymbologyInfo& s : Symbologies())
+        if (s.stored)
+            std::printf("%-12s %2d  %-22s %s\n", s.name, s.code, s.display,
+                        IsDrawableSymbology(s.code) ? "drawable" : "not drawable");
+    return 0;
+}
+
+// Prints the library's warnings; the failure line when there is no symbol.
+int Report(const BarcodeResult& result)
+{
+    std::string error;
+    for (const BarcodeNotice& n : result.notices) {
+        if (n.error)
+            error = GbkToUtf8(n.text);
+        else
+            std::fprintf(stderr, "korvane: %s: warning: %s\n", GbkToUtf8(n.caption).c_str(), GbkToUtf8(n.text).c_str());
+    }
+    return result.bitmap ? 0 : BarcodeFailure(result.error, error);
 }
 
 int RunBarcode(const CliArgs& args)
 {
-    // Families with options of their own run their own part of the command.
-    if (!args.empty() && IsTwoDSymbology(ToLowerAscii(args[0])))
-        return RunTwoDBarcode(ToLowerAscii(args[0]), CliArgs(args.begin() + 1, args.end()));
-
     CliOptions opts(args, kValueOptions, kFlags);
     if (!opts.ok()) return CliFail(opts.error());
-    if (opts.Positional().size() != 1) return CliFail("barcode: give one symbology (name or type number)");
-    BarcodeKind kind{};
-    if (!FindKind(opts.Positional()[0], kind)) return CliFail("barcode: unknown symbology \"" + opts.Positional()[0] + "\"");
+    if (opts.Has("--list")) return ListSymbologies(opts.Has("--json"));
+    if (opts.Positional().empty()) return CliFail("barcode: give one symbology (name or code; --list names them)");
+
+    int code = 0;
+    const SymbologyInfo* row = FindRow(opts.Positional()[0], code);
+    if (!row && code == 0) return CliFail("barcode: unknown symbology \"" + opts.Positional()[0] + "\"");
+    if (row && !IsDrawableSymbology(code))
+        return CliFail(std::string("BCE_UNSUPPORTED_TYPE: ") + row->name + " symbols cannot be made by this version",
+                       2);
+    // The two-dimensional symbologies also take their data as a second argument.
+    const bool twoD = IsTwoDimensionalSymbology(code);
+    if (opts.Positional().size() > (twoD ? 2u : 1u))
+        return CliFail("barcode: give one symbology (name or code) and the data with -d or --data-file");
 
     BarcodeRequest req;
-    req.type = kind.type;
-    req.opts = &opts;
+    req.type = code;  // negative for a number without a row: refused
     {
         std::string error;
-        if (!ReadBarcodeData(opts, false, req.data, error)) return CliFail("barcode: " + error);
+        int status = 1;
+        if (!ReadBarcodeData(opts, twoD ? 1 : -1, req.data, error, status)) return CliFail("barcode: " + error, status);
     }
     req.module = opts.GetInt("--module", 2);
     req.wide = opts.GetInt("--wide", 3 * req.module);
@@ -208,23 +202,12 @@ int RunBarcode(const CliArgs& args)
     req.mirror = opts.GetInt("--mirror", 0);
     req.textFlags = opts.GetInt("--text", 0);
     req.reduction = opts.GetInt("--reduction", 0);
-    opts.GetInt("--mode", 0);
-    opts.GetInt("--addon", 0);
-    opts.GetInt("--bearer", 0);
-    opts.GetInt("--bearer-thickness", 0);
-    opts.GetInt("--quiet-zone", 0);
-    opts.GetInt("--databar-type", 0);
-    opts.GetInt("--separator", 0);
-    opts.GetInt("--segments", 0);
-    if (kind.type == 21) {
-        const int mode = opts.GetInt("--mode", 0);
-        if (mode != 0 && (mode < 2 || mode > 5)) return CliFail("barcode: --mode of maxicode is 2 to 5");
-    }
-    if (kind.type == 22) {
-        const int level = opts.GetInt("--ec", 1), version = opts.GetInt("--version", 0);
-        if (level < 1 || level > 4) return CliFail("barcode: --ec of hanxin is 1 to 4");
-        if (version < 0 || version > 84) return CliFail("barcode: --version of hanxin is 0 to 84");
-    }
+    if (row)
+        for (const OptionGroup& g : kOptionGroups) {
+            if (!(row->options & g.group)) continue;
+            const std::string refused = g.read(opts, req);
+            if (!refused.empty()) return CliFail("barcode: " + refused);
+        }
     if (!opts.ok()) return CliFail(opts.error());
 
     if (opts.Has("--caret")) {
@@ -232,33 +215,52 @@ int RunBarcode(const CliArgs& args)
         std::printf("%s\n", AnsiToUtf8(caret).c_str());
         return 0;
     }
-
-    BarcodeMessages messages;
-    std::uint32_t word = BCE_SHOW_ERRORS | BCE_SHOW_WARNINGS;
+    if (opts.Has("--query")) {
+        if (code != BS_PDF417) return CliFail("barcode: --query is for pdf417");
+        BarcodeMessages messages;
+        std::uint32_t word = BCE_SHOW_ERRORS | BCE_SHOW_WARNINGS;
+        int rows = req.pdf417.rows, columns = req.pdf417.columns, level = req.pdf417.level;
+        QueryPdf417(req.data.data(), int(std::min<size_t>(req.data.size(), 0x7FFFFFFF)), rows, columns, level,
+                    req.rotation, req.module, req.pdf417.rowHeight, req.pdf417.truncated ? 1 : 0, &word);
+        if (word) return BarcodeFailure(word, messages.error);
+        std::printf("%d %d %d\n", rows, columns, level);
+        return 0;
+    }
     if (opts.Has("--measure")) {
-        CSize size;
-        if (!kind.measure(size, req, &word)) return BarcodeFailure(word, messages.error);
+        BarcodeResult result;
+        const CSize size = MeasureBarcode(req, &result);
+        if (const int status = Report(result)) return status;
         std::printf("%d %d\n", size.cx, size.cy);
         return 0;
     }
     const std::string out = opts.Get("-o");
-    if (out.empty()) return CliFail("barcode: give the output file with -o (or --measure, --caret)");
-    BarBitmap bmp = kind.encode(req, &word);
-    if (!bmp) return BarcodeFailure(word, messages.error);
+    if (out.empty()) return CliFail("barcode: give the output file with -o (or --measure, --caret, --query)");
+    const BarcodeResult result = EncodeBarcode(req);
+    if (const int status = Report(result)) return status;
     std::string error;
-    if (!WriteSymbol(*bmp, out, error)) return CliFail("barcode: " + error);
+    if (!WriteSymbol(*result.bitmap, out, error)) return CliFail("barcode: " + error);
     return 0;
+}
+
+// The help, from the table: every name with the options of its groups.
+const char* BarcodeUsage()
+{
+    static const std::string usage = [] {
+        std::string u =
+            "barcode NAME|TYPE (-d DATA | --data-file F) (-o OUT.png|OUT.pbm | --measure) [--module N] [--wide N] "
+            "[--height N] [--rotation 0|90|180|270] [--mirror 0|1|2] [--text FLAGS] [--reduction N]\n"
+            "  barcode --list [--json]          the symbologies: name, code, display name, drawable or not\n"
+            "  (TYPE: the code of a one-dimensional symbology; the others by name)";
+        for (const SymbologyInfo& s : Symbologies()) {
+            u += std::string("\n    ") + s.name + (s.stored ? "" : " (encoder type)");
+            for (const OptionGroup& g : kOptionGroups)
+                if (s.options & g.group) u += std::string(" ") + g.usage;
+        }
+        return u;
+    }();
+    return usage.c_str();
 }
 
 }  // namespace
 
-KV_CLI_COMMAND("barcode",
-               "barcode TYPE (-d DATA | --data-file F) (-o OUT.png|OUT.pbm | --measure | --caret) [--module N] "
-               "[--wide N] [--height N] [--rotation 0|90|180|270] [--mirror 0|1|2] [--text FLAGS] [--reduction N] "
-               "[--mode 100..114] [--addon 0|1|2] [--bearer 0|1|2] [--bearer-thickness N] [--quiet-zone N] "
-               "[--databar-type 0..6] [--separator N] [--segments CODE] [--hold]\n"
-               "  barcode maxicode (-d DATA | --data-file F) (-o OUT | --measure) [--mode 2..5] [--module N] ...\n"
-               "  barcode hanxin (-d DATA | --data-file F) (-o OUT | --measure) [--ec 1..4] [--version 0..84] ...\n"
-               "  barcode qr|pdf417|datamatrix (-d DATA | --data-file F) (-o OUT.png|OUT.pbm | --measure) [--ec LEVEL] "
-               "[--rows N] [--cols N] [--truncated] [--row-height N] [--module N] [--rotation N] [--mirror N] [--query]",
-               RunBarcode)
+KV_CLI_COMMAND("barcode", BarcodeUsage(), RunBarcode)

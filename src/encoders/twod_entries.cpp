@@ -7,6 +7,7 @@
 #include "encoders/datamatrix.h"
 #include "encoders/pdf417.h"
 #include "encoders/qr_code.h"
+#include "encoders/symbol_encoders.h"
 #include "encoders/twod_common.h"
 
 namespace {
@@ -20,10 +21,14 @@ constexpr char kMsgPdfLevel[] = "\xBE\xC0\xB4\xED\xBC\xB6\xB1\xF0\xD6\xBB\xC4\xD
 // 纠错级别只能是 L 、M 、Q 或 H ！
 constexpr char kMsgQrLevel[] = "\xBE\xC0\xB4\xED\xBC\xB6\xB1\xF0\xD6\xBB\xC4\xDC\xCA\xC7 L \xA1\xA2M \xA1\xA2Q \xBB\xF2 H \xA3\xA1";
 
+// A request's data length as the entries take it: a length beyond their
+// reach reads as the longest one, which no symbol holds.
+int DataLength(const BarcodeRequest& r) { return int(std::min<size_t>(r.data.size(), 0x7FFFFFFF)); }
+
 const std::uint8_t* Bytes(const char* data) { return reinterpret_cast<const std::uint8_t*>(data); }
 
 // Module matrix to the finished symbol: scale, narrowing, rotation, mirror.
-BarBitmap Finish(CVerovoCall& call, const twod::ModuleMatrix& m, int moduleW, int moduleH,
+BarBitmap Finish(CEncoderCall& call, const twod::ModuleMatrix& m, int moduleW, int moduleH,
                  int reduction, int rotation, int mirror)
 {
     if (!BarcodeSizeAllowed((long long)m.width * moduleW, (long long)m.height * moduleH)) {
@@ -47,11 +52,11 @@ BarBitmap Finish(CVerovoCall& call, const twod::ModuleMatrix& m, int moduleW, in
 
 // The PDF417 work shared by Encode, Measure and Query. level, rows and
 // columns receive the choices as they are made.
-BarBitmap BuildPdf417(CVerovoCall& call, const char* data, int length, int& rows, int& columns,
+BarBitmap BuildPdf417(CEncoderCall& call, const char* data, int length, int& rows, int& columns,
                       int& level, int rotation, int mirror, int module, int rowHeight, int truncated,
                       int reduction, bool needBitmap = true)
 {
-    call.SetCaptionName("PDF417");
+    call.SetCaptionName(CaptionNameOf(BS_PDF417));
     if (!CheckRotation(call, rotation)) return nullptr;
     if (module <= 0 || rowHeight <= 0) return call.Fail(BCE_MODULE_TOO_SMALL);
     if (rows != 0 && (rows < 3 || rows > 90)) return call.Fail(BCE_BAD_ROW_COLUMN, kMsgPdfRows);
@@ -84,10 +89,10 @@ BarBitmap BuildPdf417(CVerovoCall& call, const char* data, int length, int& rows
     return Finish(call, sym.matrix, module, rowHeight, reduction, rotation, mirror);
 }
 
-BarBitmap BuildQr(CVerovoCall& call, const char* data, int length, int ecLevel, int module,
+BarBitmap BuildQr(CEncoderCall& call, const char* data, int length, int ecLevel, int module,
                   int rotation, int mirror, int reduction)
 {
-    call.SetCaptionName("QR Code");
+    call.SetCaptionName(CaptionNameOf(BS_QRCODE));
     if (!CheckRotation(call, rotation)) return nullptr;
     if (module <= 0) return call.Fail(BCE_MODULE_TOO_SMALL);
     if (ecLevel < 0 || ecLevel > 3) return call.Fail(BCE_BAD_EC_LEVEL, kMsgQrLevel);
@@ -101,10 +106,10 @@ BarBitmap BuildQr(CVerovoCall& call, const char* data, int length, int ecLevel, 
     return Finish(call, sym.matrix, module, module, reduction, rotation, mirror);
 }
 
-BarBitmap BuildDataMatrix(CVerovoCall& call, const char* data, int length, int module, int rotation,
+BarBitmap BuildDataMatrix(CEncoderCall& call, const char* data, int length, int module, int rotation,
                           int mirror, int reduction)
 {
-    call.SetCaptionName("DataMatrix");
+    call.SetCaptionName(CaptionNameOf(BS_DATAMATRIX));
     if (!CheckRotation(call, rotation)) return nullptr;
     if (module <= 0) return call.Fail(BCE_MODULE_TOO_SMALL);
     if (!data || length <= 0) return call.Fail(BCE_BAD_LENGTH);
@@ -122,52 +127,73 @@ BarBitmap BuildDataMatrix(CVerovoCall& call, const char* data, int length, int m
 BarBitmap EncodeQr(const char* data, int length, int ecLevel, int module, int rotation, int mirror,
                    int reduction, std::uint32_t* errorWord)
 {
-    CVerovoCall call(errorWord);
-    return BuildQr(call, data, length, ecLevel, module, rotation, mirror, reduction);
+    CEncoderCall call;
+    return ReportToErrorWord(call, BuildQr(call, data, length, ecLevel, module, rotation, mirror, reduction), errorWord);
 }
 
 int MeasureQr(CSize& size, const char* data, int length, int ecLevel, int module, int rotation,
               std::uint32_t* errorWord)
 {
-    CVerovoCall call(errorWord);
-    return MeasureResult(size, BuildQr(call, data, length, ecLevel, module, rotation, 0, 0));
+    CEncoderCall call;
+    return MeasureResult(size, ReportToErrorWord(call, BuildQr(call, data, length, ecLevel, module, rotation, 0, 0), errorWord));
 }
 
 BarBitmap EncodePdf417(const char* data, int length, int rows, int columns, int level, int rotation,
                        int mirror, int module, int rowHeight, int truncated, int reduction,
                        std::uint32_t* errorWord)
 {
-    CVerovoCall call(errorWord);
-    return BuildPdf417(call, data, length, rows, columns, level, rotation, mirror, module, rowHeight,
-                       truncated, reduction);
+    CEncoderCall call;
+    return ReportToErrorWord(call, BuildPdf417(call, data, length, rows, columns, level, rotation, mirror, module, rowHeight,
+                       truncated, reduction), errorWord);
 }
 
 int MeasurePdf417(CSize& size, const char* data, int length, int rows, int columns, int level,
                   int rotation, int module, int rowHeight, int truncated, std::uint32_t* errorWord)
 {
-    CVerovoCall call(errorWord);
-    return MeasureResult(size, BuildPdf417(call, data, length, rows, columns, level, rotation, 0,
-                                           module, rowHeight, truncated, 0));
+    CEncoderCall call;
+    return MeasureResult(size, ReportToErrorWord(call, BuildPdf417(call, data, length, rows, columns, level, rotation, 0,
+                                           module, rowHeight, truncated, 0), errorWord));
 }
 
 int QueryPdf417(const char* data, int length, int& rows, int& columns, int& level, int rotation,
                 int module, int rowHeight, int truncated, std::uint32_t* errorWord)
 {
-    CVerovoCall call(errorWord);
+    CEncoderCall call;
     BuildPdf417(call, data, length, rows, columns, level, rotation, 0, module, rowHeight, truncated, 0, false);
+    ReportToErrorWord(call, nullptr, errorWord);
     return 1;
 }
 
 BarBitmap EncodeDataMatrix(const char* data, int length, int reserved, int module, int rotation,
                            int mirror, int reduction, std::uint32_t* errorWord)
 {
-    CVerovoCall call(errorWord);
-    return BuildDataMatrix(call, data, length, module, rotation, mirror, reduction);
+    CEncoderCall call;
+    return ReportToErrorWord(call, BuildDataMatrix(call, data, length, module, rotation, mirror, reduction), errorWord);
 }
 
 int MeasureDataMatrix(CSize& size, const char* data, int length, int reserved, int module,
                       int rotation, std::uint32_t* errorWord)
 {
-    CVerovoCall call(errorWord);
-    return MeasureResult(size, BuildDataMatrix(call, data, length, module, rotation, 0, 0));
+    CEncoderCall call;
+    return MeasureResult(size, ReportToErrorWord(call, BuildDataMatrix(call, data, length, module, rotation, 0, 0), errorWord));
+}
+
+// ---- the rows' encoders ----------------------------------------------------
+
+BarBitmap EncodePdf417Symbol(CEncoderCall& call, const BarcodeRequest& r)
+{
+    int rows = r.pdf417.rows, columns = r.pdf417.columns, level = r.pdf417.level;
+    const int rowHeight = r.pdf417.rowHeight > 0 ? r.pdf417.rowHeight : 3 * r.module;
+    return BuildPdf417(call, r.data.data(), DataLength(r), rows, columns, level, r.rotation, r.mirror, r.module,
+                       rowHeight, r.pdf417.truncated ? 1 : 0, r.reduction);
+}
+
+BarBitmap EncodeQrSymbol(CEncoderCall& call, const BarcodeRequest& r)
+{
+    return BuildQr(call, r.data.data(), DataLength(r), r.qr.ecLevel, r.module, r.rotation, r.mirror, r.reduction);
+}
+
+BarBitmap EncodeDataMatrixSymbol(CEncoderCall& call, const BarcodeRequest& r)
+{
+    return BuildDataMatrix(call, r.data.data(), DataLength(r), r.module, r.rotation, r.mirror, r.reduction);
 }

@@ -1,0 +1,108 @@
+#include "encoders/symbology.h"
+
+#include <cctype>
+#include <iterator>
+
+#include "encoders/symbol_encoders.h"
+
+namespace {
+
+using F = SymbologyFamily;
+using C = SymbologyChars;
+
+// clang-format off
+// The rows. Symbologies() hands them out from a function-local copy, so
+// that registrations running while the program loads may read the table.
+constexpr SymbologyInfo kSymbologies[] = {
+    // code             name           display                  local display              caption name                 linear  family       fixed max chars        stored draw  ratio options                                                            native encoder
+    {BS_CODE39,        "code39",      "Code 39",               "Code 39",                 "__CODE 39",                 true,  F::TwoWidth, 0,  80, C::Code39,   true,  true, true,  BOC_SHOW_START_STOP | BOC_CHECK_LIST | BOC_FULL_ASCII_OFF,        true,  EncodeGeneralSymbol},
+    {BS_CODE128,       "code128",     "Code 128",              "Code 128",                "__CODE 128",                true,  F::Linear,   0,  80, C::SevenBit, true,  true, true,  BOC_EAN128 | BOC_CODE_SET,                                       true,  EncodeCode128Symbol},
+    {BS_EAN13,         "ean13",       "EAN-13",                "EAN-13",                  "__EAN 13",                  true,  F::EanUpc,   13, 0,  C::Digits,   true,  true, true,  BOC_ADD_ON,                                                      true,  EncodeEanUpcSymbol},
+    {BS_ITF25,         "itf",         "Interleaved 25",        "Interleaved 25",          "__ITF 25",                  true,  F::TwoWidth, 0,  80, C::Digits,   true,  true, true,  BOC_CHECK_BOX,                                                   true,  EncodeGeneralSymbol},
+    {BS_ITF14,         "itf14",       "ITF 14",                "ITF 14",                  "ITF 14",                    false, F::TwoWidth, 0,  13, C::Any,      true,  true, true,  BOC_ITF14,                                                       false, EncodeItf14Symbol},
+    {BS_DATABAR,       "databar",     "GS1 DataBar(RSS)",      "GS1 DataBar(RSS)",        "GS1 DataBar(RSS)",          false, F::Linear,   0,  16, C::Any,      true,  true, true,  BOC_DATABAR,                                                     false, EncodeDataBarSymbol},
+    {BS_CODE93,        "code93",      "Code 93",               "Code 93",                 "__Code 93",                 true,  F::Linear,   0,  80, C::SevenBit, true,  true, false, 0,                                                               true,  EncodeGeneralSymbol},
+    {BS_UPCA,          "upca",        "UPC-A",                 "UPC-A",                   "__UPC A",                   true,  F::EanUpc,   12, 0,  C::Digits,   true,  true, true,  BOC_ADD_ON,                                                      true,  EncodeEanUpcSymbol},
+    {BS_EAN8,          "ean8",        "EAN-8",                 "EAN-8",                   "__EAN 8",                   true,  F::EanUpc,   8,  0,  C::Digits,   true,  true, true,  BOC_ADD_ON,                                                      true,  EncodeEanUpcSymbol},
+    {BS_UPCE,          "upce",        "UPC-E",                 "UPC-E",                   "__UPC E",                   true,  F::EanUpc,   8,  0,  C::Digits,   true,  true, true,  BOC_ADD_ON,                                                      true,  EncodeEanUpcSymbol},
+    {BS_CODABAR,       "codabar",     "CodaBar",               "CodaBar",                 "__CodaBar",                 true,  F::TwoWidth, 0,  0,  C::Codabar,  true,  true, true,  BOC_SHOW_START_STOP | BOC_CHECK_LIST | BOC_CODABAR_START_STOP,   true,  EncodeGeneralSymbol},
+    {BS_PDF417,        "pdf417",      "PDF 417",               "PDF 417",                 "PDF417",                    false, F::Stacked,  0,  0,  C::Any,      true,  true, true,  BOC_PDF417,                                                      false, EncodePdf417Symbol},
+    {BS_QRCODE,        "qr",          "QR Code",               "QR Code",                 "QR Code",                   false, F::Matrix,   0,  0,  C::Any,      true,  true, true,  BOC_QR,                                                          false, EncodeQrSymbol},
+    {BS_CODE25,        "code25",      "Code 25",               "Code 25",                 "__CODE 25",                 true,  F::TwoWidth, 0,  80, C::Digits,   true,  true, true,  BOC_CHECK_BOX,                                                   false, EncodeGeneralSymbol},
+    {BS_MATRIX25,      "matrix25",    "Matrix 25",             "Matrix 25",               "__Matrix 25",               true,  F::TwoWidth, 0,  80, C::Digits,   true,  true, true,  BOC_CHECK_BOX,                                                   false, EncodeGeneralSymbol},
+    // 中国邮政码 in GBK.
+    {BS_CHINA_POST,    "chinapost",   "China Post",            "China Post",              "\xD6\xD0\xB9\xFA\xD3\xCA\xD5\xFE\xC2\xEB", true, F::TwoWidth, 0, 80, C::Digits, true, true, true, BOC_CHECK_BOX,                                           false, EncodeGeneralSymbol},
+    {BS_DATAMATRIX,    "datamatrix",  "Data Matrix",           "Data Matrix",             "DataMatrix",                false, F::Matrix,   0,  0,  C::Any,      true,  true, true,  BOC_DATAMATRIX,                                                  false, EncodeDataMatrixSymbol},
+    {BS_MAXICODE,      "maxicode",    "Maxi Code",             "Maxi Code",               "Maxicode",                  false, F::Matrix,   0,  0,  C::Any,      true,  true, false, BOC_MAXICODE,                                                    false, EncodeMaxiCodeSymbol},
+    // 汉信码 in GBK, as name and caption.
+    {BS_HANXIN,        "hanxin",      "Chinese-Sensible Code", "\xBA\xBA\xD0\xC5\xC2\xEB", "\xBA\xBA\xD0\xC5\xC2\xEB", false, F::Matrix,   0,  0,  C::Any,      true,  true, true,  BOC_HANXIN,                                                      false, EncodeHanXinSymbol},
+    // Encoder types only.
+    // "全 ASCII 39": 全 in GBK.
+    {BS_CODE39_ASCII,  "code39ascii", "Code 39 Full ASCII",    "Code 39 Full ASCII",      "__\xC8\xAB ASCII 39",       true,  F::TwoWidth, 0,  0,  C::SevenBit, false, true, true,  0,                                                               true,  EncodeGeneralSymbol},
+    {BS_EAN128,        "ean128",      "EAN 128",               "EAN 128",                 "__EAN 128",                 true,  F::Linear,   0,  0,  C::SevenBit, false, true, true,  0,                                                               true,  EncodeGeneralSymbol},
+    {BS_CODE128_CARET, "code128caret","Code 128 caret string", "Code 128 caret string",   "__CODE 128",                true,  F::Linear,   0,  0,  C::SevenBit, false, true, true,  0,                                                               true,  EncodeGeneralSymbol},
+    {BS_ADDON2,        "addon2",      "EAN/UPC add-on 2",      "EAN/UPC add-on 2",        "ADDON2",                    true,  F::EanUpc,   2,  0,  C::Any,      false, true, true,  0,                                                               true,  EncodeGeneralSymbol},
+    {BS_ADDON5,        "addon5",      "EAN/UPC add-on 5",      "EAN/UPC add-on 5",        "ADDON5",                    true,  F::EanUpc,   5,  0,  C::Any,      false, true, true,  0,                                                               true,  EncodeGeneralSymbol},
+};
+// clang-format on
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<SymbologyInfo>& Symbologies()
+{
+    static const std::vector<SymbologyInfo> rows(std::begin(kSymbologies), std::end(kSymbologies));
+    return rows;
+}
+
+const SymbologyInfo* FindSymbology(int code)
+{
+    for (const SymbologyInfo& s : Symbologies())
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+const SymbologyInfo* FindSymbologyByName(std::string_view name)
+{
+    for (const SymbologyInfo& s : Symbologies())
+        if (SameName(s.name, name)) return &s;
+    return nullptr;
+}
+
+bool IsTwoDimensionalSymbology(int code)
+{
+    const SymbologyInfo* s = FindSymbology(code);
+    return s && (s->family == SymbologyFamily::Stacked || s->family == SymbologyFamily::Matrix);
+}
+
+bool IsEanUpcSymbology(int code)
+{
+    const SymbologyInfo* s = FindSymbology(code);
+    return s && s->stored && s->family == SymbologyFamily::EanUpc;
+}
+
+bool IsDrawableSymbology(int code)
+{
+    const SymbologyInfo* s = FindSymbology(code);
+    return s && s->drawable && s->encode;
+}
+
+bool IsStoredSymbology(int code)
+{
+    const SymbologyInfo* s = FindSymbology(code);
+    return s && s->stored;
+}
+
+const char* CaptionNameOf(int code)
+{
+    const SymbologyInfo* s = FindSymbology(code);
+    return s ? s->captionName : "";
+}
