@@ -92,3 +92,45 @@ std::string ByteForMessage(unsigned char byte)
     if (byte == 127) return "DEL (0x7F)";
     return StrFormat("\"%c\" (0x%02X)", char(byte), unsigned(byte));
 }
+
+std::string TranslateCode128Caret(std::string_view caret, const Code128Codes& codes)
+{
+    std::string out;
+    out.reserve(caret.size() + 8);
+    size_t i = 0;
+    if (caret.size() >= 2 && caret[0] == '^') {
+        const char set = caret[1];
+        if (set >= 'A' && set <= 'C') {
+            out += codes.start[set - 'A'];
+            i = 2;
+        } else if (codes.leadingPairIsStart) {
+            i = 2;
+        }
+    }
+    for (; i < caret.size(); ++i) {
+        const char c = caret[i];
+        if (c != '^') {
+            const char* escaped = nullptr;
+            for (const auto& e : codes.escapes)
+                if (e.text && e.c == c) escaped = e.text;
+            if (escaped)
+                out += escaped;
+            else
+                out += c;
+            continue;
+        }
+        if (i + 1 >= caret.size()) break;
+        switch (caret[++i]) {
+        case '1': out += codes.fnc1; break;
+        case '2': out += codes.fnc2; break;
+        case '3': out += codes.fnc3; break;
+        case 'A': out += codes.codeA; break;
+        case 'B': out += codes.codeB; break;
+        case 'C': out += codes.codeC; break;
+        case 'S': out += codes.shift; break;
+        case '^': out += codes.caret; break;
+        default: break;
+        }
+    }
+    return out;
+}

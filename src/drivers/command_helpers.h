@@ -6,6 +6,7 @@
 // first to need them; EPL, DPL, TSPL and TPCL use the same rules.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/geometry.h"
 #include "platform/types.h"
@@ -66,3 +67,29 @@ std::string ObjectForMessage(const CDrawObj* obj);
 // A byte as messages show it: its control name or the character, with its
 // code (STX (0x02), "\"" (0x22)).
 std::string ByteForMessage(unsigned char byte);
+
+// How a printer language writes a Code 128 caret string (a start-set pair
+// "^A"/"^B"/"^C", then data with "^1" "^2" "^3" "^A" "^B" "^C" "^S" codes and
+// "^^" for a caret). Each language's codes sit in one of these; a pair the
+// table does not name is dropped together with its character.
+struct Code128Codes {
+    const char* start[3] = {"", "", ""};  // start in set A, B, C
+    const char* fnc1 = "";
+    const char* fnc2 = "";
+    const char* fnc3 = "";
+    const char* codeA = "";
+    const char* codeB = "";
+    const char* codeC = "";
+    const char* shift = "";
+    const char* caret = "^";              // the caret character itself
+    // Data characters the language itself reads as codes, with their escapes.
+    struct Escape {
+        char c;
+        const char* text;
+    };
+    Escape escapes[2] = {{0, nullptr}, {0, nullptr}};
+    // The first two characters are the start pair even when the letter is no
+    // set letter (then no start code is written for them).
+    bool leadingPairIsStart = false;
+};
+std::string TranslateCode128Caret(std::string_view caret, const Code128Codes& codes);

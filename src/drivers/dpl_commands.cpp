@@ -28,37 +28,16 @@ char DplSpeedLetter(int tenthsPerSecond)
 
 std::string DplCode128Data(std::string_view caret)
 {
-    std::string out;
-    out.reserve(caret.size() + 4);
-    size_t i = 0;
-    if (caret.size() >= 2 && caret[0] == '^' && (caret[1] == 'A' || caret[1] == 'B' || caret[1] == 'C')) {
-        out += caret[1];
-        i = 2;
-    }
-    for (; i < caret.size(); ++i) {
-        const char c = caret[i];
-        if (c == '&') {
-            out += "&&";
-            continue;
-        }
-        if (c != '^') {
-            out += c;
-            continue;
-        }
-        if (i + 1 >= caret.size()) break;
-        switch (caret[++i]) {
-        case '1': out += "&G"; break;
-        case '2': out += "&B"; break;
-        case '3': out += "&A"; break;
-        case 'A': out += "&F"; break;
-        case 'B': out += "&E"; break;
-        case 'C': out += "&D"; break;
-        case 'S': out += "&C"; break;
-        case '^': out += '^'; break;
-        default: break;
-        }
-    }
-    return out;
+    static const Code128Codes kDpl{.start = {"A", "B", "C"},
+                                   .fnc1 = "&G",
+                                   .fnc2 = "&B",
+                                   .fnc3 = "&A",
+                                   .codeA = "&F",
+                                   .codeB = "&E",
+                                   .codeC = "&D",
+                                   .shift = "&C",
+                                   .escapes = {{'&', "&&"}}};
+    return TranslateCode128Caret(caret, kDpl);
 }
 
 DplScalableChoice DplChooseScalableSize(int points, int widthScale, std::span<const int> sizes)

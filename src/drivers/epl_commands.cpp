@@ -259,17 +259,9 @@ std::string EplBarcodeData(int symbology, std::string_view data)
 
 std::string EplCode128Data(std::string_view caret)
 {
-    std::string out;
-    out.reserve(caret.size());
-    for (size_t i = 0; i < caret.size(); ++i) {
-        if (caret[i] != '^') {
-            out += caret[i];
-            continue;
-        }
-        if (i + 1 < caret.size() && caret[i + 1] == '^') out += '^';
-        ++i;
-    }
-    return out;
+    // EPL takes the data characters only: every code pair is dropped.
+    static const Code128Codes kEpl{};
+    return TranslateCode128Caret(caret, kEpl);
 }
 
 std::string EplCounterLine(int number, int length, int step, std::string_view prompt)

@@ -12,41 +12,16 @@ int TsplRotationDegrees(int rotation)
 
 std::string TsplCode128Data(std::string_view caret)
 {
-    std::string out;
-    out.reserve(caret.size() + 8);
-    size_t i = 0;
-    if (caret.size() >= 2 && caret[0] == '^') {
-        switch (caret[1]) {
-        case 'A': out += "!103", i = 2; break;
-        case 'B': out += "!104", i = 2; break;
-        case 'C': out += "!105", i = 2; break;
-        default: break;
-        }
-    }
-    for (; i < caret.size(); ++i) {
-        const char c = caret[i];
-        if (c == '!') {
-            out += "!001";
-            continue;
-        }
-        if (c != '^') {
-            out += c;
-            continue;
-        }
-        if (i + 1 >= caret.size()) break;
-        switch (caret[++i]) {
-        case '1': out += "!102"; break;
-        case '2': out += "!097"; break;
-        case '3': out += "!096"; break;
-        case 'A': out += "!101"; break;
-        case 'B': out += "!100"; break;
-        case 'C': out += "!099"; break;
-        case 'S': out += "!098"; break;
-        case '^': out += '^'; break;
-        default: break;
-        }
-    }
-    return out;
+    static const Code128Codes kTspl{.start = {"!103", "!104", "!105"},
+                                    .fnc1 = "!102",
+                                    .fnc2 = "!097",
+                                    .fnc3 = "!096",
+                                    .codeA = "!101",
+                                    .codeB = "!100",
+                                    .codeC = "!099",
+                                    .shift = "!098",
+                                    .escapes = {{'!', "!001"}}};
+    return TranslateCode128Caret(caret, kTspl);
 }
 
 std::string TsplQuotedData(std::string_view data)

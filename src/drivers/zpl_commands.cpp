@@ -149,43 +149,18 @@ std::string ZplSerialField(std::string_view value, int increment)
 
 std::string ZplCode128Data(std::string_view caret)
 {
-    std::string out;
-    out.reserve(caret.size() + 8);
-    size_t i = 0;
-    if (caret.size() >= 2 && caret[0] == '^') {
-        switch (caret[1]) {
-        case 'A': out += ">9"; break;
-        case 'B': out += ">:"; break;
-        case 'C': out += ">;"; break;
-        default: break;
-        }
-        i = 2;
-    }
-    for (; i < caret.size(); ++i) {
-        const char c = caret[i];
-        if (c == '^') {
-            if (i + 1 >= caret.size()) break;
-            const char code = caret[++i];
-            switch (code) {
-            case '1': out += ">8"; break;
-            case '2': out += ">3"; break;
-            case '3': out += ">2"; break;
-            case 'A': out += ">7"; break;
-            case 'B': out += ">6"; break;
-            case 'C': out += ">5"; break;
-            case 'S': out += ">4"; break;
-            case '^': out += "><"; break;
-            default: break;
-            }
-        } else if (c == '>') {
-            out += ">0";
-        } else if (c == '_') {
-            out += ">1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    static const Code128Codes kZpl{.start = {">9", ">:", ">;"},
+                                   .fnc1 = ">8",
+                                   .fnc2 = ">3",
+                                   .fnc3 = ">2",
+                                   .codeA = ">7",
+                                   .codeB = ">6",
+                                   .codeC = ">5",
+                                   .shift = ">4",
+                                   .caret = "><",
+                                   .escapes = {{'>', ">0"}, {'_', ">1"}},
+                                   .leadingPairIsStart = true};
+    return TranslateCode128Caret(caret, kZpl);
 }
 
 void AppendZplRunCount(std::string& out, int n)
