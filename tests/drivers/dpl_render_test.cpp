@@ -22,50 +22,10 @@
 namespace {
 
 using cmdtest::CommandLabel;
-
-CRect Grown(const CRect& r, int by)
-{
-    const CRect n = r.Normalized();
-    return CRect(n.left - by, n.top - by, n.right + by, n.bottom + by);
-}
-
-bool Inside(const std::vector<CRect>& areas, int x, int y)
-{
-    for (const CRect& a : areas)
-        if (x >= a.left && x < a.right && y >= a.top && y < a.bottom) return true;
-    return false;
-}
-
-bool BlackNear(const CMonoBitmap& b, int x, int y, int reach)
-{
-    for (int dy = -reach; dy <= reach; ++dy)
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px >= 0 && py >= 0 && px < b.Width() && py < b.Height() && b.IsBlack(px, py)) return true;
-        }
-    return false;
-}
-
-// Black dots of a with no black dot of b within reach, outside the masked areas.
-std::vector<CPoint> Unmatched(const CMonoBitmap& a, const CMonoBitmap& b, const std::vector<CRect>& masked, int reach)
-{
-    std::vector<CPoint> out;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.IsBlack(x, y) && !Inside(masked, x, y) && !BlackNear(b, x, y, reach)) out.emplace_back(x, y);
-    return out;
-}
-
-CMonoBitmap Crop(const CMonoBitmap& b, const CRect& r)
-{
-    CMonoBitmap out(std::max(1, r.Width()), std::max(1, r.Height()));
-    for (int y = 0; y < r.Height(); ++y)
-        for (int x = 0; x < r.Width(); ++x) {
-            const int px = r.left + x, py = r.top + y;
-            if (px >= 0 && py >= 0 && px < b.Width() && py < b.Height() && b.IsBlack(px, py)) out.SetPixel(x, y, true);
-        }
-    return out;
-}
+using kvtest::Crop;
+using kvtest::Grown;
+using kvtest::Printable;
+using kvtest::Unmatched;
 
 ZXing::BarcodeFormat DecoderFormat(char id)
 {
@@ -79,17 +39,6 @@ ZXing::BarcodeFormat DecoderFormat(char id)
     case 'G': return ZXing::BarcodeFormat::EAN8;
     case 'C': return ZXing::BarcodeFormat::UPCE;
     default: return ZXing::BarcodeFormat::Codabar;
-    }
-}
-
-void Printable(const std::vector<CDrawObj*>& list, std::vector<CDrawObj*>& out)
-{
-    for (CDrawObj* obj : list) {
-        if (obj->IsNonPrinting()) continue;
-        if (auto* g = dynamic_cast<CDrawGroup*>(obj))
-            Printable(g->m_children, out);
-        else
-            out.push_back(obj);
     }
 }
 
@@ -174,14 +123,7 @@ void ExpectPrintsAsRendered(CommandLabel& l)
         if (field.kind == kvtest::DplField::Text) {
             // The rendered text lies in the printer's cells.
             const CRect cells = field.extent;
-            CRect ink(cells.right, cells.bottom, cells.left, cells.top);
-            const CRect look = Grown(cells, 8);
-            for (int y = std::max(0, look.top); y < std::min(rendered.Height(), look.bottom); ++y)
-                for (int x = std::max(0, look.left); x < std::min(rendered.Width(), look.right); ++x)
-                    if (rendered.IsBlack(x, y)) {
-                        ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x + 1);
-                        ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y + 1);
-                    }
+            const CRect ink = kvtest::InkBox(rendered, Grown(cells, 8));
             ASSERT_LT(ink.left, ink.right) << "no rendered text at " << field.record;
             const int cx = (ink.left + ink.right) / 2, cy = (ink.top + ink.bottom) / 2;
             EXPECT_TRUE(cx >= cells.left && cx < cells.right && cy >= cells.top && cy < cells.bottom)

@@ -7,6 +7,7 @@
 
 #include "encoders/linear_entries.h"
 #include "platform/strutil.h"
+#include "support/printer_images.h"
 #include "support/zpl_interpreter.h"
 
 namespace kvtest {
@@ -126,15 +127,6 @@ bool QuotedName(std::string_view s, std::string& name)
     return true;
 }
 
-void Blit(CMonoBitmap& canvas, const CMonoBitmap& b, CPoint at)
-{
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            if (b.IsBlack(x, y) && at.x + x >= 0 && at.y + y >= 0 && at.x + x < canvas.Width() &&
-                at.y + y < canvas.Height())
-                canvas.SetPixel(at.x + x, at.y + y, true);
-}
-
 // The box of a w x h field started at `at` and turned clockwise.
 CRect TurnedBox(CPoint at, int w, int h, int rotation)
 {
@@ -154,23 +146,6 @@ CSize FontCell(const std::string& font)
         {"1", {10, 12}}, {"2", {12, 16}}, {"3", {14, 20}}, {"4", {16, 24}}, {"5", {34, 48}}};
     const auto it = cells.find(font);
     return it == cells.end() ? CSize(12, 16) : it->second;
-}
-
-CMonoBitmap TrimWhite(const CMonoBitmap& b)
-{
-    int left = b.Width(), right = -1, top = b.Height(), bottom = -1;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            if (b.IsBlack(x, y)) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    if (right < 0) return CMonoBitmap();
-    CMonoBitmap out(right - left + 1, bottom - top + 1);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (b.IsBlack(x, y)) out.SetPixel(x - left, y - top, true);
-    return out;
 }
 
 }  // namespace
@@ -203,24 +178,6 @@ CMonoBitmap EplDecodePcx(const std::vector<std::uint8_t>& file)
     return at == file.size() ? out : CMonoBitmap();
 }
 
-CMonoBitmap RotateClockwise(const CMonoBitmap& b, int quarterTurns)
-{
-    const int r = quarterTurns & 3;
-    if (r == 0) return b;
-    const int w = b.Width(), h = b.Height();
-    CMonoBitmap out(r == 2 ? w : h, r == 2 ? h : w);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            if (!b.IsBlack(x, y)) continue;
-            switch (r) {
-            case 1: out.SetPixel(h - 1 - y, x, true); break;
-            case 2: out.SetPixel(w - 1 - x, h - 1 - y, true); break;
-            default: out.SetPixel(y, w - 1 - x, true); break;
-            }
-        }
-    return out;
-}
-
 CMonoBitmap EplBarcodeBars(const EplField& f, const std::string& d, std::string* error)
 {
     std::uint32_t err = 0;
@@ -241,7 +198,7 @@ CMonoBitmap EplBarcodeBars(const EplField& f, const std::string& d, std::string*
         if (error) *error = "cannot draw selector " + f.selector + " with data \"" + d + "\" (" + BarcodeErrorName(err) + ")";
         return CMonoBitmap();
     }
-    return TrimWhite(*bars);
+    return TrimWhiteBorder(*bars);
 }
 
 bool EplPrinter::Fail(std::string* error, const std::string& why)
@@ -569,7 +526,7 @@ CMonoBitmap EplPrinter::Draw(EplImage& image, int width, int height, int k, std:
                 if (error) *error = "graphic " + f.graphic + " was not downloaded";
                 break;
             }
-            Blit(canvas, it->second, at);
+            PutBlack(canvas, it->second, at);
             f.extent = CRect(at.x, at.y, at.x + it->second.Width(), at.y + it->second.Height());
             break;
         }
@@ -577,7 +534,7 @@ CMonoBitmap EplPrinter::Draw(EplImage& image, int width, int height, int k, std:
             const CMonoBitmap bars = EplBarcodeBars(f, FieldText(image, f, k), error);
             if (bars.IsEmpty()) break;
             f.extent = TurnedBox(at, bars.Width(), bars.Height(), f.rotation);
-            Blit(canvas, RotateClockwise(bars, f.rotation), f.extent.TopLeft());
+            PutBlack(canvas, TurnCounterClockwise(bars, 4 - (f.rotation & 3)), f.extent.TopLeft());
             break;
         }
         case EplField::Text: {

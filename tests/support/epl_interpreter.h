@@ -121,7 +121,4 @@ private:
 // Empty on failure.
 CMonoBitmap EplBarcodeBars(const EplField& field, const std::string& data, std::string* error = nullptr);
 
-// A bitmap turned clockwise by quarter turns.
-CMonoBitmap RotateClockwise(const CMonoBitmap& b, int quarterTurns);
-
 }  // namespace kvtest

@@ -16,8 +16,6 @@
 
 namespace kvtest {
 
-namespace {
-
 CRect Grown(const CRect& r, int by)
 {
     const CRect n = r.Normalized();
@@ -41,7 +39,6 @@ bool BlackNear(const CMonoBitmap& b, int x, int y, int reach)
     return false;
 }
 
-// Black dots of a with no black dot of b within reach, outside the masked areas.
 std::vector<CPoint> Unmatched(const CMonoBitmap& a, const CMonoBitmap& b, const std::vector<CRect>& masked, int reach)
 {
     std::vector<CPoint> out;
@@ -51,7 +48,6 @@ std::vector<CPoint> Unmatched(const CMonoBitmap& a, const CMonoBitmap& b, const 
     return out;
 }
 
-// The black dots' bounding box of b inside r; empty when none.
 CRect InkBox(const CMonoBitmap& b, const CRect& r)
 {
     CRect ink(r.right, r.bottom, r.left, r.top);
@@ -66,7 +62,7 @@ CRect InkBox(const CMonoBitmap& b, const CRect& r)
 
 CMonoBitmap Crop(const CMonoBitmap& b, const CRect& r)
 {
-    CMonoBitmap out(r.Width(), r.Height());
+    CMonoBitmap out(std::max(1, r.Width()), std::max(1, r.Height()));
     for (int y = 0; y < r.Height(); ++y)
         for (int x = 0; x < r.Width(); ++x) {
             const int px = r.left + x, py = r.top + y;
@@ -74,6 +70,8 @@ CMonoBitmap Crop(const CMonoBitmap& b, const CRect& r)
         }
     return out;
 }
+
+namespace {
 
 // The rendered text of a text field starts where the printer starts it and
 // lies in its cells: the ink's middle inside them and, for a text object,
@@ -134,6 +132,8 @@ ZXing::BarcodeFormat DecoderFormat(const std::string& command)
 }
 
 
+}  // namespace
+
 void Printable(const std::vector<CDrawObj*>& list, std::vector<CDrawObj*>& out)
 {
     for (CDrawObj* obj : list) {
@@ -144,8 +144,6 @@ void Printable(const std::vector<CDrawObj*>& list, std::vector<CDrawObj*>& out)
             out.push_back(obj);
     }
 }
-
-}  // namespace
 
 CMonoBitmap RenderLabel(CKVDoc& doc, const CLabelPos& at)
 {

@@ -7,6 +7,7 @@
 
 #include "encoders/linear_entries.h"
 #include "platform/strutil.h"
+#include "support/printer_images.h"
 
 namespace kvtest {
 
@@ -37,36 +38,6 @@ bool IsCountCode(char c) { return (c >= 'G' && c <= 'Y') || (c >= 'g' && c <= 'z
 
 int CountOf(char c) { return c >= 'G' && c <= 'Y' ? c - 'G' + 1 : c == 'z' ? 400 : (c - 'g' + 1) * 20; }
 
-// White rows and columns around the black pixels taken off.
-CMonoBitmap TrimWhite(const CMonoBitmap& b)
-{
-    int left = b.Width(), right = -1, top = b.Height(), bottom = -1;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            if (b.IsBlack(x, y)) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    if (right < 0) return CMonoBitmap();
-    CMonoBitmap out(right - left + 1, bottom - top + 1);
-    for (int y = top; y <= bottom; ++y)
-        for (int x = left; x <= right; ++x)
-            if (b.IsBlack(x, y)) out.SetPixel(x - left, y - top, true);
-    return out;
-}
-
-void Blit(CMonoBitmap& canvas, const CMonoBitmap& b, CPoint at)
-{
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x) {
-            const int cx = at.x + x, cy = at.y + y;
-            if (b.IsBlack(x, y) && cx >= 0 && cy >= 0 && cx < canvas.Width() && cy < canvas.Height())
-                canvas.SetPixel(cx, cy, true);
-        }
-}
-
-// A box of w x h dots (along the field) turned by the field's orientation
-// and placed by its top-left corner.
 CRect TurnedBox(CPoint at, int w, int h, char rotation)
 {
     const bool across = rotation == 'R' || rotation == 'B';
@@ -233,7 +204,7 @@ CMonoBitmap ZplBarcodeBars(const ZplField& f, std::string* error)
         if (error) *error = "cannot draw ^" + f.command + " with data \"" + d + "\" (" + BarcodeErrorName(err) + ")";
         return CMonoBitmap();
     }
-    return TrimWhite(*bars);
+    return TrimWhiteBorder(*bars);
 }
 
 bool ZplPrinter::Fail(std::string* error, const std::string& why)
@@ -418,7 +389,7 @@ CMonoBitmap ZplPrinter::Draw(ZplFormat& format, int width, int height, int seria
                 if (error) *error = "graphic " + f.graphic + " was not downloaded";
                 break;
             }
-            Blit(canvas, f.image, at);
+            PutBlack(canvas, f.image, at);
             f.extent = CRect(at.x, at.y, at.x + f.image.Width(), at.y + f.image.Height());
             break;
         }
@@ -428,7 +399,7 @@ CMonoBitmap ZplPrinter::Draw(ZplFormat& format, int width, int height, int seria
             const CMonoBitmap bars = ZplBarcodeBars(counted, error);
             if (bars.IsEmpty()) break;
             const CMonoBitmap turned = RotateForZpl(bars, f.rotation);
-            Blit(canvas, turned, at);
+            PutBlack(canvas, turned, at);
             f.extent = CRect(at.x, at.y, at.x + turned.Width(), at.y + turned.Height());
             if (f.interpretation == 'Y') {
                 // The printer's own digits go in a band along the bars'
