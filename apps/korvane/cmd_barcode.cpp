@@ -65,8 +65,8 @@ std::string ReadPdf417(CliOptions& opts, BarcodeRequest& req)
 // --ec L, M, Q, H or 0-3; M unless given.
 std::string ReadQr(CliOptions& opts, BarcodeRequest& req)
 {
-    std::string ec = opts.Get("--ec");
-    if (ec.empty()) ec = "M";
+    const std::string given = opts.Get("--ec");
+    const std::string ec = given.empty() ? std::string(1, 'M') : given;
     const std::string letters = "LMQH";
     const size_t at =
         ec.size() == 1 ? letters.find(char(std::toupper(static_cast<unsigned char>(ec[0])))) : std::string::npos;

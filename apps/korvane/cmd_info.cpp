@@ -172,7 +172,7 @@ void CollectLabelTexts(std::vector<LabelText>& out, const std::vector<CDrawObj*>
             CollectLabelTexts(out, g->m_children, pos, depth + 1);
             continue;
         }
-        LabelText t{obj->m_nID, ClassName(obj), depth, obj->GetLabelText(&pos)};
+        LabelText t{obj->m_nID, ClassName(obj), depth, obj->GetLabelText(&pos), false, {}};
         if (auto* b = dynamic_cast<CDrawBarcode*>(obj)) {
             t.hasReadable = true;
             t.readable = b->HumanReadableOf(t.text);

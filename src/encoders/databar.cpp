@@ -589,7 +589,7 @@ ExpandedError ExpandedBits(std::string_view elementString, int segmentsPerRow, s
                            std::all_of(first.second.begin(), first.second.end(),
                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
     std::string rest;
-    bits = "0";  // no composite linkage
+    bits.assign(1, '0');  // no composite linkage
     // Compressed forms of (01) with indicator 9 followed by a weight (and a
     // date) or by a price.
     auto allDigits = [](const std::string& d) {

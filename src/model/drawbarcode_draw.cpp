@@ -26,12 +26,6 @@ CRect FlipAcross(const CRect& r, const CRect& object, int rotation)
     return CRect(r.left, object.top + object.bottom - r.bottom, r.right, object.top + object.bottom - r.top);
 }
 
-CRect ScaleRect(const CRect& r, int numX, int denX, int numY, int denY)
-{
-    return CRect(MulDiv(r.left, numX, denX), MulDiv(r.top, numY, denY), MulDiv(r.right, numX, denX),
-                 MulDiv(r.bottom, numY, denY));
-}
-
 }  // namespace
 
 LOGFONT CDrawBarcode::GetFontDescription() const

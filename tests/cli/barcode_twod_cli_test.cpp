@@ -46,10 +46,11 @@ TEST(BarcodeCli, WritesTwoDSymbols)
         const auto bmp = ReadPbm(kvtest::ReadFileBytes(dir.file("out.pbm")));
         EXPECT_EQ(bmp.Width(), c.w);
         EXPECT_EQ(bmp.Height(), c.h);
-        if (c.args[1] == "datamatrix")
+        if (c.args[1] == "datamatrix") {
             EXPECT_EQ(kvtest::DecodeBitmap(bmp, ZXing::BarcodeFormat::DataMatrix, 8).bytes, kvtest::Bytes("123456"));
-        else if (c.args[3] == "01234567")
+        } else if (c.args[3] == "01234567") {
             EXPECT_EQ(kvtest::DecodeBitmap(bmp, ZXing::BarcodeFormat::QRCode, 8).bytes, kvtest::Bytes("01234567"));
+        }
     }
 }
 
@@ -115,8 +116,8 @@ TEST(BarcodeCli, FailuresAndQuery)
         }
         const auto r = kvtest::RunKorvane(args);
         EXPECT_EQ(r.status, c.status) << c.args[1] << " " << r.err;
-        if (!c.err.empty()) EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-        if (!c.out.empty()) EXPECT_EQ(r.out, c.out);
+        if (!c.err.empty()) { EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err; }
+        if (!c.out.empty()) { EXPECT_EQ(r.out, c.out); }
     }
 }
 

@@ -260,7 +260,7 @@ TEST_F(PrintCli, ALanguageAndResolutionPrintTheCommandStreamWithoutTouchingTheSe
         // The document keeps its printer; no printer was added to the settings.
         EXPECT_EQ(Stored()->m_format.m_strPrinter, printerBefore);
         ASSERT_EQ(std::filesystem::exists(dir.file("settings.ini")), hadSettings);
-        if (hadSettings) EXPECT_EQ(kvtest::ReadFileBytes(dir.file("settings.ini")), settingsBefore);
+        if (hadSettings) { EXPECT_EQ(kvtest::ReadFileBytes(dir.file("settings.ini")), settingsBefore); }
         const auto listed = Run({"printers"});
         EXPECT_EQ(listed.out.find("this run"), std::string::npos) << listed.out;
     }
@@ -603,13 +603,15 @@ TEST_F(PrintCli, AnInterruptCancelsTheRunAndCountsNothing)
         EXPECT_EQ(kvtest::ReadFileBytes(doc), before) << line;
         const std::string& file = c.target[c.target.size() - 1];
         ASSERT_EQ(std::filesystem::exists(file), c.fileLeft) << line;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))  // no temporary file either
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file(""))) {  // no temporary file either
             if (entry.path().filename().string().rfind("long.pdf", 0) == 0) ADD_FAILURE() << entry.path();
-        if (c.fileLeft)
+        }
+        if (c.fileLeft) {
             EXPECT_NE(r.err.find(StrFormat("after %ju bytes to %s", std::uintmax_t(std::filesystem::file_size(file)),
                                            file.c_str())),
                       std::string::npos)
                 << r.err;
+        }
     }
 }
 

@@ -89,7 +89,7 @@ TEST_F(DocumentPrinter, OpeningTakesResolutionLanguageFontsAndLimits)
         EXPECT_EQ(doc->m_fontTable->GetLanguage(), c.language);
         EXPECT_EQ(doc->m_fontTable->GetHDpi(), c.dpi);
         EXPECT_GT(doc->m_fontTable->GetCount(), 0);
-        if (c.font) EXPECT_NE(doc->m_fontTable->Find(c.font), nullptr);
+        if (c.font) { EXPECT_NE(doc->m_fontTable->Find(c.font), nullptr); }
     }
     EXPECT_TRUE(messages.messages.empty());
 

@@ -299,7 +299,7 @@ TEST(EplBarcode, SelectorsFromTheSymbologyTable)
         const auto it = native.find(row.code);
         const std::string expected = it == native.end() ? "" : it->second;
         EXPECT_EQ(EplBarcodeSelector(row.code, false), expected);
-        if (row.code != BS_CODE128) EXPECT_EQ(EplStoreBarcodeSelector(row.code, C128_AUTO), expected);
+        if (row.code != BS_CODE128) { EXPECT_EQ(EplStoreBarcodeSelector(row.code, C128_AUTO), expected); }
     }
     EXPECT_EQ(EplBarcodeSelector(BS_CODE128, true), "1E");
     EXPECT_EQ(EplBarcodeSelector(BS_EAN13, true), "E30");

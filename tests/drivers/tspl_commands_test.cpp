@@ -56,7 +56,7 @@ TEST(TsplFields, QuotedDataAndBytesThatEndTheLine)
         {std::string("nul\0x", 5), "", 3},
     };
     for (const auto& c : cases) {
-        if (c.forbidden == std::string::npos) EXPECT_EQ(TsplQuotedData(c.data), c.quoted) << c.data;
+        if (c.forbidden == std::string::npos) { EXPECT_EQ(TsplQuotedData(c.data), c.quoted) << c.data; }
         EXPECT_EQ(TsplForbiddenByte(c.data), c.forbidden) << c.data;
     }
 }

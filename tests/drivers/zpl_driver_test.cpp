@@ -124,7 +124,7 @@ TEST(ZplJob, LabelsSideBySideWithTheQuantityOfTheirRow)
                       c.formats[i].second);
             // Column 0 after the margin; column 1 a label and a gap further.
             EXPECT_EQ(f.fields[0].origin, CPoint(UnitsToDots(600, 203), UnitsToDots(500, 203)));
-            if (f.fields.size() > 1) EXPECT_EQ(f.fields[1].origin, CPoint(UnitsToDots(600 + 4200, 203), 40));
+            if (f.fields.size() > 1) { EXPECT_EQ(f.fields[1].origin, CPoint(UnitsToDots(600 + 4200, 203), 40)); }
         }
     }
 }
@@ -243,7 +243,7 @@ TEST(ZplJob, TextFieldsStandWhereTheirBoxIs)
         box = box.Normalized();
         EXPECT_EQ(f.origin, CPoint(box.left + c.dx, box.top + c.dy));
         EXPECT_EQ(f.rotation, "NBIR"[c.rotation]);
-        if (std::string(c.font) == "Zebra Scalable") EXPECT_EQ(f.height, 39);
+        if (std::string(c.font) == "Zebra Scalable") { EXPECT_EQ(f.height, 39); }
     }
 }
 

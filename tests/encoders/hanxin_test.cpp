@@ -213,8 +213,8 @@ TEST(HanXinSymbol, ChosenMaskScoresLowestInLargeVersions)
             ASSERT_EQ(hanxin::BuildSymbol(U(d), d.size(), 1, version, mask, forced), hanxin::Status::kOk);
             const long score = ReferencePenalty(forced.matrix);
             EXPECT_GE(score, best) << "version " << version << " mask " << mask;
-            if (score == best) EXPECT_GE(mask, chosen.mask) << "version " << version;
-            if (mask == chosen.mask) EXPECT_EQ(forced.matrix.cells, chosen.matrix.cells) << version;
+            if (score == best) { EXPECT_GE(mask, chosen.mask) << "version " << version; }
+            if (mask == chosen.mask) { EXPECT_EQ(forced.matrix.cells, chosen.matrix.cells) << version; }
         }
     }
 }

@@ -197,7 +197,7 @@ TEST(QrSymbol, ForcedMaskAndChosenMaskScore)
         EXPECT_EQ(s.mask, mask);
         const int score = qr::MaskPenalty(s.matrix);
         EXPECT_GE(score, bestScore);
-        if (score == bestScore) EXPECT_GE(mask, best.mask);
+        if (score == bestScore) { EXPECT_GE(mask, best.mask); }
     }
 }
 

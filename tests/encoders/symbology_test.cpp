@@ -34,7 +34,7 @@ TEST(SymbologyTable, NamesAndCodesFindTheirRows)
         for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
         EXPECT_EQ(FindSymbologyByName(upper), &s);
         // Whatever the table calls drawable has an encoder.
-        if (s.drawable) EXPECT_NE(s.encode, nullptr) << s.name;
+        if (s.drawable) { EXPECT_NE(s.encode, nullptr) << s.name; }
     }
     EXPECT_EQ(FindSymbologyByName("nosuch"), nullptr);
     EXPECT_EQ(FindSymbology(99), nullptr);

@@ -54,7 +54,7 @@ TEST(QrEntry, ChecksInOrder)
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.code, c.code) << std::hex << c.code;
         EXPECT_EQ(o.caption, "VOVerovo.dllQR Code");
-        if (!c.text.empty()) EXPECT_EQ(o.text, c.text);
+        if (!c.text.empty()) { EXPECT_EQ(o.text, c.text); }
     }
     const std::string digits(7090, '1');
     const auto o = Capture([&](std::uint32_t* w) { return EncodeQr(digits.data(), 7090, 0, 1, 0, 0, 0, w) != nullptr; });
@@ -142,7 +142,7 @@ TEST(TwoDEntries, ReductionNarrowsDarkRunsOnly)
         for (int x = 0; x < plain->Width(); ++x) {
             darkPlain += plain->IsBlack(x, y);
             darkThin += thin->IsBlack(x, y);
-            if (thin->IsBlack(x, y)) EXPECT_TRUE(plain->IsBlack(x, y));
+            if (thin->IsBlack(x, y)) { EXPECT_TRUE(plain->IsBlack(x, y)); }
         }
     EXPECT_LT(darkThin, darkPlain);
     // The solid left edge (a 4-pixel run across) keeps its middle two columns.
@@ -199,7 +199,7 @@ TEST(Pdf417Entry, ChecksInOrder)
         });
         EXPECT_EQ(o.code, c.code) << std::hex << c.code;
         EXPECT_EQ(o.caption, "VOVerovo.dllPDF417");
-        if (!c.text.empty()) EXPECT_EQ(o.text, c.text);
+        if (!c.text.empty()) { EXPECT_EQ(o.text, c.text); }
     }
     // 1852 capitals need 927 codewords with the descriptor.
     const std::string big(1852, 'A');

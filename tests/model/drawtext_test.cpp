@@ -71,7 +71,7 @@ TEST_F(TextFixture, StoredFieldsRoundTrip)
     t->m_nLineGap = 55;
     t->m_nCharGap = 7;
     t->m_bMaskOn = 1;
-    t->m_strMask = "??-??";
+    t->m_strMask = "?\?-??";
     t->m_strFontName = "Times New Roman";
     t->m_nStyle = TS_BOLD | TS_WHITE_ON_BLACK;
     t->m_nCharSet = 0;
@@ -97,7 +97,7 @@ TEST_F(TextFixture, StoredFieldsRoundTrip)
     EXPECT_EQ(in.Remaining(), 0u);
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->IsEqual(t));
-    EXPECT_EQ(back->m_strMask, "??-??");
+    EXPECT_EQ(back->m_strMask, "?\?-??");
     EXPECT_EQ(back->m_nStretch, 8000);
     EXPECT_EQ(back->m_crReserved, 0xABCDEFu);
     EXPECT_EQ(back->GetVertAlign(), 2);
@@ -267,7 +267,7 @@ TEST_F(TextFixture, MaskAppliesToSingleLinesOnly)
 {
     CDrawText* t = Add("1234");
     t->m_bMaskOn = 1;
-    t->m_strMask = "??-??";
+    t->m_strMask = "?\?-??";
     EXPECT_EQ(t->GetText(), "12-34");
     CLabelPos pos;
     EXPECT_EQ(t->GetLabelText(&pos), "12-34");

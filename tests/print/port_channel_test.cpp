@@ -306,7 +306,7 @@ TEST(PortSettings, NamesTextAndDevices)
         EXPECT_EQ(s.PortName(), c.name);
         PortAddress a;
         EXPECT_EQ(s.ToAddress(a, nullptr), *c.port != 0);
-        if (*c.port) EXPECT_EQ(FormatPortAddress(a), c.port);
+        if (*c.port) { EXPECT_EQ(FormatPortAddress(a), c.port); }
         EXPECT_EQ(CPortSettings::Parse(s.Format()), s);
     }
     EXPECT_EQ(CPortSettings::Parse("131072,0,0,0,0,0,-1062731420").m_dwAddress, 0xC0A80164u);
