@@ -93,6 +93,17 @@ std::string ByteForMessage(unsigned char byte)
     return StrFormat("\"%c\" (0x%02X)", char(byte), unsigned(byte));
 }
 
+std::string RefusedDataMessage(const char* language, const CDrawObj* obj, int label, std::string_view data,
+                               size_t at, const char* takenAs)
+{
+    const std::string what = obj ? ObjectForMessage(obj) : std::string("a graphic name");
+    const std::string where = label > 0 ? StrFormat(" on label %d", label) : std::string();
+    const unsigned char byte = at < data.size() ? static_cast<unsigned char>(data[at]) : 0;
+    return StrFormat("%s%s cannot be printed in %s: its data holds %s at character %zu, which the printer would take "
+                     "as %s, and %s has no escape for it; printing stopped before that label",
+                     what.c_str(), where.c_str(), language, ByteForMessage(byte).c_str(), at + 1, takenAs, language);
+}
+
 std::string TranslateCode128Caret(std::string_view caret, const Code128Codes& codes)
 {
     std::string out;

@@ -68,6 +68,14 @@ std::string ObjectForMessage(const CDrawObj* obj);
 // code (STX (0x02), "\"" (0x22)).
 std::string ByteForMessage(unsigned char byte);
 
+// The message that stops a command job whose field data holds a byte the
+// language cannot carry and has no escape for: the object (or, without one,
+// "a graphic name"), the label (1-based, when one is being written), the
+// byte and its position, and what the printer would take it for ("the start
+// of a command", "the end of the field").
+std::string RefusedDataMessage(const char* language, const CDrawObj* obj, int label, std::string_view data,
+                               size_t at, const char* takenAs);
+
 // How a printer language writes a Code 128 caret string (a start-set pair
 // "^A"/"^B"/"^C", then data with "^1" "^2" "^3" "^A" "^B" "^C" "^S" codes and
 // "^^" for a caret). Each language's codes sit in one of these; a pair the

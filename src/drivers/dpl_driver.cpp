@@ -165,15 +165,10 @@ bool CDplDriver::Refuses(const CDrawObj* obj, const std::string& data)
 {
     const size_t at = DplForbiddenByte(data);
     if (at == std::string::npos) return false;
-    if (m_strRefusal.empty()) {
-        const std::string what = obj ? ObjectForMessage(obj) : std::string("a graphic name");
-        const std::string label = m_pEmitting ? StrFormat(" on label %d", m_pEmitting->m_nLabel + 1) : std::string();
-        m_strRefusal = StrFormat(
-            "%s%s cannot be printed in DPL: its data holds %s at character %zu, which the printer would take as %s, "
-            "and DPL has no escape for it; printing stopped before that label",
-            what.c_str(), label.c_str(), ByteForMessage(static_cast<unsigned char>(data[at])).c_str(), at + 1,
-            data[at] == kDplStx || data[at] == kDplSoh ? "the start of a command" : "the end of the field's record");
-    }
+    if (m_strRefusal.empty())
+        m_strRefusal = RefusedDataMessage("DPL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
+                                          data[at] == kDplStx || data[at] == kDplSoh ? "the start of a command"
+                                                                                     : "the end of the field's record");
     return true;
 }
 

@@ -201,12 +201,8 @@ bool CTpclDriver::Refuses(const CDrawObj* obj, const std::string& data)
     if (m_strRefusal.empty()) {
         const unsigned char byte = static_cast<unsigned char>(data[at]);
         const bool starts = byte == '{' || byte == 0x1B;
-        const std::string label = m_pEmitting ? StrFormat(" on label %d", m_pEmitting->m_nLabel + 1) : std::string();
-        m_strRefusal = StrFormat(
-            "%s%s cannot be printed in TPCL: its data holds %s at character %zu, which the printer would take as %s, "
-            "and TPCL has no escape for it; printing stopped before that label",
-            ObjectForMessage(obj).c_str(), label.c_str(), ByteForMessage(byte).c_str(), at + 1,
-            starts ? "the start of a command" : "the end of the field");
+        m_strRefusal = RefusedDataMessage("TPCL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
+                                          starts ? "the start of a command" : "the end of the field");
     }
     return true;
 }

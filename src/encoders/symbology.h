@@ -113,6 +113,17 @@ struct SymbologyInfo {
     // TEC TPCL: the type character of the "XB" command; the family says
     // whether its parameters are element widths (two widths) or a module.
     char tpcl = 0;
+    // TSPL: the type name of the "BARCODE" command (Code 128 data is sent
+    // in the printer's manual mode, "128M").
+    const char* tspl = nullptr;
+    // Intermec IPL: the symbology parameter of a barcode field ("c6"); the
+    // two-width symbologies add their ratio code.
+    const char* ipl = nullptr;
+    // SATO SBPL: the barcode command with its printf numbers (narrow and
+    // wide bars, height in dots, data), after the rotation.
+    const char* sbpl = nullptr;
+    // Godex EZPL: the type of the "B" command.
+    const char* ezpl = nullptr;
 };
 
 // Every row: the stored symbologies in the property page's order, then the
