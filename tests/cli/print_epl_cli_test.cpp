@@ -3,17 +3,23 @@
 // printer (support/epl_interpreter.h): a stream the printer reads whole,
 // every label of the run printed, every placed graphic stored before it,
 // the EAN-13 with the printer's own digits, and a setup that feeds the
-// label's media and leaves speed and density to the printer.
+// label's media and leaves speed and density to the printer. --printer
+// sends the same run to the program's own EPL2 printer on a loopback
+// listener and, raw, to a CUPS queue of the sample EPL2 driver (a scheduler
+// of the test's own) whose options reach the setup.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "data/variable.h"
 #include "model/document.h"
 #include "model/drawobj.h"
 #include "platform/strutil.h"
+#include "support/cupsd.h"
 #include "support/epl_interpreter.h"
 #include "support/kvtest.h"
+#include "support/loopback.h"
 
 namespace {
 
@@ -24,6 +30,42 @@ protected:
     kvtest::RunResult Run(const std::vector<std::string>& args)
     {
         return kvtest::RunKorvane(args, {{"KORVANE_SETTINGS", dir.file("settings.ini")}});
+    }
+    // The bundled example made to print in its printer's command language
+    // (not through a system driver), saved as `name`.
+    std::string CommandExample(const std::string& name)
+    {
+        const std::string path = dir.file(name);
+        EXPECT_EQ(Run({"example", "shipping", path}).status, 0);
+        CKVDoc doc;
+        std::string error;
+        EXPECT_TRUE(doc.OpenDocument(path, &error, false)) << error;
+        doc.m_format.SetProperty(LFP_WINDOWS_DRIVER, "");
+        EXPECT_TRUE(doc.SaveDocument(path, &error)) << error;
+        return path;
+    }
+    static std::string ParcelOf(const std::string& path)
+    {
+        CKVDoc doc;
+        std::string error;
+        EXPECT_TRUE(doc.OpenDocument(path, &error, false)) << error;
+        const CVariable* v = doc.FindVariable("Parcel");
+        return v ? v->m_strData : std::string();
+    }
+    // The printed labels' Code 128 data, label by label (a printer-counted
+    // field counts on from its form's value).
+    static std::vector<std::string> Tracked(const std::vector<std::uint8_t>& job)
+    {
+        kvtest::EplPrinter printer;
+        std::string error;
+        EXPECT_TRUE(printer.Run(std::string(job.begin(), job.end()), &error)) << error;
+        std::vector<std::string> out;
+        for (const kvtest::EplImage& image : printer.printed)
+            for (int k = 0; k < image.quantity; ++k)
+                for (const kvtest::EplField& field : image.fields)
+                    if (field.kind == kvtest::EplField::Barcode && field.selector == "1")
+                        out.push_back(printer.FieldText(image, field, k));
+        return out;
     }
     kvtest::TempDir dir;
 };
@@ -87,6 +129,48 @@ TEST_F(PrintEplCli, EveryCodeOfTheLanguagePrintsTheRunToAFile)
             EXPECT_TRUE(error.empty()) << error;
         }
         EXPECT_EQ(labels, kLabels);
+    }
+}
+
+TEST_F(PrintEplCli, ToAnOwnPrinterAndToAQueueOfTheSampleDriver)
+{
+    kvtest::LoopbackListener own;
+    ASSERT_TRUE(own.ok());
+    auto r = Run({"printers", "add", "Bench", "--language", "epl", "--dpi", "203", "--port",
+                  "tcp:127.0.0.1:" + std::to_string(own.port())});
+    ASSERT_EQ(r.status, 0) << r.err;
+    kvtest::PrivateCupsd cupsd;
+    ASSERT_TRUE(cupsd.ok()) << cupsd.error();
+    kvtest::LoopbackListener device;
+    ASSERT_TRUE(device.ok());
+    ASSERT_TRUE(cupsd.AddQueue("eltron", "socket://127.0.0.1:" + std::to_string(device.port()),
+                               "drv:///sample.drv/zebraep2.ppd", {"zePrintRate=2", "Darkness=20"}))
+        << cupsd.lastOutput();
+
+    const struct {
+        const char* printer;
+        kvtest::LoopbackListener* listener;
+        const char* speed;  // the "S" line: none for an own printer whose settings were never set
+    } cases[] = {{"Bench", &own, nullptr}, {"eltron", &device, "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        const std::string doc = CommandExample(std::string(c.printer) + ".kvd");
+        const long long parcel = std::stoll(ParcelOf(doc));
+        r = Run({"print", doc, "--printer", c.printer, "--quantity", std::to_string(kLabels), "--timeout", "60"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::uint8_t> job = c.listener->Received(1, 30000);
+        std::vector<std::string> expected;
+        for (int k = 0; k < kLabels; ++k) expected.push_back("KV" + std::to_string(parcel + k));
+        EXPECT_EQ(Tracked(job), expected);
+        EXPECT_EQ(ParcelOf(doc), std::to_string(parcel + kLabels));
+        kvtest::EplPrinter printer;
+        std::string error;
+        ASSERT_TRUE(printer.Run(std::string(job.begin(), job.end()), &error)) << error;
+        if (c.speed) {
+            EXPECT_EQ(printer.setup["S"], c.speed);
+        } else {
+            EXPECT_EQ(printer.setup.count("S"), 0u);
+        }
     }
 }
 
