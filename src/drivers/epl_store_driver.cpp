@@ -1,5 +1,7 @@
 #include "drivers/epl_store_driver.h"
 
+#include <algorithm>
+
 #include "data/printer_clock.h"
 #include "data/variable.h"
 #include "drivers/command_helpers.h"
@@ -87,6 +89,9 @@ BOOL CEplStoreDriver::SendSetup(CPrintPort* port)
     m_strDefinitions.clear();
     m_strFields.clear();
     m_strPending.clear();
+    m_storedFields.clear();
+    m_formatFields.clear();
+    m_storedGraphics.clear();
     EplLabelDots d;
     if (m_pFormat) {
         const CLabelFormat& f = *m_pFormat;
@@ -104,6 +109,27 @@ BOOL CEplStoreDriver::SendSetup(CPrintPort* port)
     setup.speed = GetDriverSetting(EDS_SPEED);
     setup.heat = GetDriverSetting(EDS_HEAT);
     return Put(port, EplStoreSetupLines(setup, d));
+}
+
+void CEplStoreDriver::NoteField(const CDrawObj* obj, const std::string& line)
+{
+    if (m_nFormMode == FORM_STORED) m_formatFields.emplace_back(obj, line);
+}
+
+std::string CEplStoreDriver::FormMismatch(const CLabelPos& first)
+{
+    // A shorter row prints the first fields of the stored one.
+    const size_t n = std::min(m_formatFields.size(), m_storedFields.size());
+    for (size_t i = 0; i < m_formatFields.size(); ++i) {
+        if (i < n && m_formatFields[i] == m_storedFields[i]) continue;
+        const CDrawObj* obj = m_formatFields[i].first;
+        return StrFormat("%s prints other data on label %d than in the stored form \"%s\" (the printer keeps one "
+                         "form for the whole run, filling in only its counters and typed values); print it without "
+                         "\"Download Form\"",
+                         obj ? ObjectForMessage(obj).c_str() : "an object", first.m_nLabel + 1,
+                         GetFormatName().c_str());
+    }
+    return std::string();
 }
 
 std::string CEplStoreDriver::TakeLists()
@@ -129,12 +155,18 @@ BOOL CEplStoreDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across
     };
     if (m_nFormMode == FORM_STORED) {
         // The printer keeps one form under the job's name: the form opened
-        // by the setup holds the first format's row, and a later format of
-        // the same job (a shorter last row, another record) has no form to
-        // go in.
-        if (m_bFormStored) return TRUE;
-        m_bFormStored = true;
+        // by the setup holds the first format's row. A later format of the
+        // same job (a shorter last row, the next record) is already in it
+        // when it prints the same fields; one that does not would be lost.
+        m_formatFields.clear();
         labels();
+        if (m_bFormStored) {
+            TakeLists();
+            m_strError = FormMismatch(*first);
+            return m_strError.empty() ? TRUE : FALSE;
+        }
+        m_bFormStored = true;
+        m_storedFields = m_formatFields;
         std::string out = TakeLists();
         if (m_pFormat && (m_pFormat->m_dwOptions & LFO_CHANGE_SERIAL_FORM))
             out += StrFormat("WA%d,%d\r\n", quantity, replicates);
@@ -159,6 +191,21 @@ BOOL CEplStoreDriver::DownloadGraphic(CPrintPort* port, const std::string& name,
 {
     const std::vector<std::uint8_t> image = GetImageFileData(bitmap, IMAGE_PCX);
     if (image.empty()) return TRUE;
+    if (m_nFormMode == FORM_STORED) {
+        const auto stored = m_storedGraphics.find(name);
+        if (stored != m_storedGraphics.end()) {
+            if (stored->second == image) return TRUE;
+            std::string what = "graphic " + name;
+            for (const CDrawObj* obj : JobObjects())
+                for (int column = 0; column < Across(); ++column)
+                    if (MakeGraphicName(obj->m_nID, column) == name) what = ObjectForMessage(obj);
+            m_strError = StrFormat("%s changes from label to label, but the printer stores one form \"%s\" for the "
+                                   "whole run; print it without \"Download Form\"",
+                                   what.c_str(), GetFormatName().c_str());
+            return FALSE;
+        }
+        m_storedGraphics[name] = image;
+    }
     return Put(port, EplGraphicDownload(name, image));
 }
 
@@ -229,13 +276,17 @@ BOOL CEplStoreDriver::DrawText(CPrintPort*, int x, int y, CDrawObj* obj, const s
     const int rotation = obj->m_nRotation & 3;
     const CPoint at(x, y);
     if (IsClockField(obj)) {
-        m_strFields += EplClockSetupText(*obj) +
-                       EplTextLine(at, rotation, cell.font->m_strCode, cell.multipliers, EplClockFieldReference(*obj));
+        const std::string line = EplClockSetupText(*obj) + EplTextLine(at, rotation, cell.font->m_strCode,
+                                                                        cell.multipliers, EplClockFieldReference(*obj));
+        NoteField(obj, line);
+        m_strFields += line;
         return TRUE;
     }
     std::string data = PrinterData(obj, text, pass);
     if (data.empty()) data = EplQuoted(text);
-    m_strFields += EplTextLine(at, rotation, cell.font->m_strCode, cell.multipliers, data);
+    const std::string line = EplTextLine(at, rotation, cell.font->m_strCode, cell.multipliers, data);
+    NoteField(obj, line);
+    m_strFields += line;
     return TRUE;
 }
 
@@ -247,8 +298,10 @@ BOOL CEplStoreDriver::DrawBarcode(CPrintPort*, CDrawObj* obj, int x, int y, CDra
     const std::string value = EplBarcodeDataOf(*this, *b, pos);
     std::string data = PrinterData(obj, value, pass);
     if (data.empty()) data = EplQuoted(value);
-    m_strFields += EplBarcodeCommand(b->m_nRotation & 3, s.at, selector, s.narrow, s.wide, s.height, s.humanReadable) +
-                   data + "\r\n";
+    const std::string line =
+        EplBarcodeCommand(b->m_nRotation & 3, s.at, selector, s.narrow, s.wide, s.height, s.humanReadable) + data + "\r\n";
+    NoteField(obj, line);
+    m_strFields += line;
     return TRUE;
 }
 
@@ -266,8 +319,9 @@ BOOL CEplStoreDriver::DrawRect(CPrintPort*, int x, int y, int cx, int cy, int th
     return TRUE;
 }
 
-BOOL CEplStoreDriver::DrawGraphic(CPrintPort*, CDrawObj*, int x, int y, const std::string& name)
+BOOL CEplStoreDriver::DrawGraphic(CPrintPort*, CDrawObj* obj, int x, int y, const std::string& name)
 {
+    NoteField(obj, EplGraphicCommand(x, y, name));
     m_strFields += EplGraphicCommand(x, y, name);
     return TRUE;
 }

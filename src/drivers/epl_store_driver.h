@@ -7,7 +7,11 @@
 // recalled. The fields of a label are kept in two lists, the counter and
 // variable definitions first and then the fields, and written when the
 // label's format ends.
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "drivers/epl_commands.h"
 #include "print/printdriver.h"
@@ -41,9 +45,14 @@ public:
     BOOL SendSetup(CPrintPort* port) override;
     // The labels, then the two lists; stored-form mode ends the form ("WA"
     // when it prints itself, "FE"), a serial pass stores and recalls one,
-    // else "N" ... "W".
+    // else "N" ... "W". In stored-form mode the printer keeps one form per
+    // job: a later format is not sent, and one whose data differs from the
+    // stored form (data that changes from label to label and is neither a
+    // counter nor a typed value) fails the job instead of being lost.
     BOOL PrintFormat(CPrintPort* port, CLabelPos* first, int across, int quantity, int replicates,
                      int pass) override;
+    // In stored-form mode a graphic that changes under the name the form
+    // places fails the job: sending it would change the stored form.
     BOOL DownloadGraphic(CPrintPort* port, const std::string& name, const CMonoBitmap& bitmap) override;
     // The left margin, print offset and column (the ZPL rule).
     void MapLabelPoint(CPoint* point, int column) override;
@@ -66,10 +75,21 @@ private:
     std::string PrinterData(CDrawObj* obj, const std::string& value, int pass);
     // The lines of one format, in their order.
     std::string TakeLists();
+    // In stored-form mode: keeps which object wrote which field line, so
+    // that a later format of the job can be held against the stored form.
+    void NoteField(const CDrawObj* obj, const std::string& line);
+    // The message for a later format that the stored form does not hold
+    // (an object whose printed data changed), or "".
+    std::string FormMismatch(const CLabelPos& first);
 
     int m_nFormMode = FORM_NONE;
     bool m_bFormStored = false;    // the stored form of this job was written
     std::string m_strDefinitions;  // counters and variables
     std::string m_strFields;
     std::string m_strPending;      // values sent after "?"
+    // Stored-form mode: the field lines of the stored form and of the
+    // format being drawn, object by object, and the stored graphics.
+    std::vector<std::pair<const CDrawObj*, std::string>> m_storedFields;
+    std::vector<std::pair<const CDrawObj*, std::string>> m_formatFields;
+    std::map<std::string, std::vector<std::uint8_t>> m_storedGraphics;
 };

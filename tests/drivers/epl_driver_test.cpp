@@ -272,6 +272,51 @@ TEST(EplJob, StoredFormKeepsCountersTypedValuesAndTheClock)
     }
 }
 
+TEST(EplJob, StoredFormHoldsTheWholeRunOrTheJobFails)
+{
+    // The printer keeps one form for the run. A run whose labels print the
+    // same fields (a shorter last row) stores it once; a label whose data
+    // changes and is neither a counter nor a typed value cannot be in it,
+    // and the job says so instead of storing the first label only.
+    const struct {
+        const char* name;
+        int symbology;  // 0: no barcode
+        bool ok;
+        const char* message;
+    } cases[] = {
+        {"fixed, shorter last row", 0, true, ""},
+        {"serial Codabar field", BS_CODABAR, false, "barcode #"},
+        {"serial QR Code graphic", BS_QRCODE, false, "barcode #"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EplLabel l(15, 5000, 2500, 2);
+        l.doc.m_format.m_dwOptions |= LFO_DOWNLOAD_FORM;
+        l.doc.m_format.SetProperty(LFP_FORM_NAME, "SHELF");
+        l.Text("FIXED", CPoint(100, 100));
+        if (c.symbology) {
+            CDrawBarcode* b = l.Barcode(c.symbology, "1001", CPoint(100, 600), 2, 800);
+            l.Serial(b, "1001");
+        }
+        bool ok = false;
+        const std::string job = l.Print(3, 1, &ok);
+        EXPECT_EQ(ok, c.ok) << l.Driver().LastError();
+        if (c.ok) {
+            kvtest::EplPrinter printer = Read(job);
+            ASSERT_EQ(printer.forms.count("SHELF"), 1u);
+            const std::vector<std::string>& lines = printer.forms["SHELF"];
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& s) { return StartsWith(s, "A"); }),
+                      2);
+            EXPECT_EQ(job.find("FE\r\n"), job.rfind("FE\r\n")) << "one form";
+        } else {
+            const std::string& error = l.Driver().LastError();
+            EXPECT_NE(error.find(c.message), std::string::npos) << error;
+            EXPECT_NE(error.find("\"SHELF\""), std::string::npos) << error;
+            EXPECT_NE(error.find("Download Form"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(EplJob, ClockFieldsAskThePrinterForDateAndTime)
 {
     EplLabel l(15);
