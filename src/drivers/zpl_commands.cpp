@@ -1,5 +1,7 @@
 #include "drivers/zpl_commands.h"
 
+#include <algorithm>
+
 #include "drivers/command_helpers.h"
 #include "encoders/symbology.h"
 #include "platform/devmode.h"
@@ -103,6 +105,17 @@ std::string ZplSetupFormat(ZplSettings s, int labelLengthDots)
         out += StrFormat("^PR%d,%d,%d", s[ZS_PRINT_SPEED], s[ZS_SLEW_SPEED], s[ZS_BACKFEED_SPEED]);
     out += "^PMN^PON^JMA^LH0,0^LRN^XZ\n";
     return out;
+}
+
+void ZplSettingsWithoutDevMode(ZplSettingsOut s, bool gap)
+{
+    std::fill(s.begin(), s.end(), 0);
+    for (const int suppress : {ZS_SUPPRESS_RATE, ZS_SUPPRESS_DARKNESS, ZS_SUPPRESS_TRACKING, ZS_SUPPRESS_LABEL_TOP,
+                               ZS_SUPPRESS_TEAR_OFF, ZS_SUPPRESS_MEDIA_FEED, ZS_NO_PRINT_MODE})
+        s[suppress] = 1;
+    s[ZS_HEAD_TEST] = -1;
+    s[ZS_REPRINT] = -1;
+    s[ZS_MEDIA] = gap ? 1 : 0;
 }
 
 std::string ZplQuantityLine(ZplSettings s, const ZplQuantity& q)

@@ -63,6 +63,12 @@ inline constexpr char kZplFieldMark = '\x0F';
 // other value is passed through as the character of that code.
 char ZplRotationLetter(int rotation);
 
+// The settings of a printer whose settings the label never set (a port of
+// the program's own, nothing stored with the label): the printer keeps its
+// speed, darkness, ribbon, label top, tear-off, head test, reprint and feed
+// settings, and is told only the label's media, gaps (web) or continuous.
+void ZplSettingsWithoutDevMode(ZplSettingsOut s, bool gap);
+
 // The setup format sent once at the start of a job. labelLengthDots is the
 // label length that continuous media gets with "^LL".
 std::string ZplSetupFormat(ZplSettings s, int labelLengthDots);

@@ -64,6 +64,13 @@ void AppendBarcodeCommand(std::string& out, const char* command, char letter, in
 
 BOOL CZplDriver::LoadPrinterSettings(BOOL ownSettings)
 {
+    // A zero block would send print rate 0, direct thermal and continuous
+    // media for a label with gaps; never-set settings leave the printer's
+    // own and tell it the label's media only.
+    if (ownSettings && m_pFormat && m_pFormat->GetProperty(LFP_PRINTER_SETTINGS).empty()) {
+        ZplSettingsWithoutDevMode(m_settings, m_pFormat->m_nVGap > 0);
+        return TRUE;
+    }
     if (CPrintDriver::LoadPrinterSettings(ownSettings)) return TRUE;
     ZplSettingsFromDevMode(CDevModeView(m_jobDevMode), m_pFormat ? m_pFormat->m_nHDpi : 203, m_settings);
     return TRUE;

@@ -220,12 +220,14 @@ TEST_F(PrintCli, AQueueThatDoesNotPrintFailsTheRun)
 
 TEST_F(PrintCli, ALanguageAndResolutionPrintTheCommandStreamWithoutTouchingTheSettings)
 {
-    // The one-off printer's resolution sets the label's length in dots
-    // (153 mm with its gap).
+    // The one-off printer's resolution sets the label's dots: the frame
+    // around the 150 mm label is as many dots tall as its resolution
+    // gives. The label has gaps between labels, which is all the printer
+    // is told of its media (nothing of the label's settings was ever set).
     const struct {
         const char* dpi;
-        const char* length;
-    } cases[] = {{"203", "1223"}, {"300", "1807"}};
+        int frame;  // dots
+    } cases[] = {{"203", 1167}, {"300", 1724}};
     std::string parcel = "1234567890";
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.dpi) + " dpi");
@@ -242,7 +244,14 @@ TEST_F(PrintCli, ALanguageAndResolutionPrintTheCommandStreamWithoutTouchingTheSe
         kvtest::ZplPrinter printer;
         std::string error;
         ASSERT_TRUE(printer.Run(std::string(job.begin(), job.end()), &error)) << error;
-        EXPECT_EQ(printer.setup["LL"], c.length);
+        EXPECT_EQ(printer.setup["MN"], "W");
+        EXPECT_EQ(printer.setup.count("LL"), 0u);
+        EXPECT_EQ(printer.setup.count("PR"), 0u);
+        int frame = 0;
+        for (const kvtest::ZplFormat* f : printer.LabelFormats())
+            for (const kvtest::ZplField& field : f->fields)
+                if (field.kind == kvtest::ZplField::Box) frame = std::max(frame, field.boxHeight);
+        EXPECT_EQ(frame, c.frame);
         // Each label carries its own parcel number in its Code 128.
         std::vector<std::string> tracked;
         for (const kvtest::ZplFormat* f : printer.LabelFormats())

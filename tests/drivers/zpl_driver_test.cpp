@@ -191,6 +191,33 @@ TEST(ZplJob, SettingsComeFromTheLabelForOwnPortsElseFromTheZebraDriver)
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "^XA^SZ2^MCY~JSN^SD7^MD0^MMP^PMN^PON^JMA^LH0,0^LRN^XZ\n");
 }
 
+TEST(ZplJob, SettingsNeverSetLeaveThePrinterItsOwnAndGiveTheLabelsMedia)
+{
+    // An own printer's label whose settings were never set: nothing of the
+    // printer's speed, darkness, ribbon or feed is overridden, and the
+    // media follows the label (gaps between labels, or one continuous form
+    // as long as the label and its gap).
+    const struct {
+        int gap;
+        const char* setup;
+    } cases[] = {
+        {300, "^XA^SZ2^MCY^MNW^PMN^PON^JMA^LH0,0^LRN^XZ\n"},
+        {0, "^XA^SZ2^MCY^MNN^LL240^PMN^PON^JMA^LH0,0^LRN^XZ\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        ZplLabel l;
+        l.doc.m_format.m_nVGap = c.gap;
+        CZplDriver& d = l.Driver();
+        d.LoadPrinterSettings(TRUE);
+        std::vector<std::uint8_t> bytes;
+        CPrintPort port(&bytes);
+        port.Open();
+        d.SendSetup(&port);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.setup);
+    }
+}
+
 TEST(ZplJob, GraphicsAreCompressedWhenTheSettingsSaySo)
 {
     for (const bool compress : {false, true}) {
