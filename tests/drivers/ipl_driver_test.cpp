@@ -219,6 +219,26 @@ TEST(IplJob, CopiesOfEachCountedNumberAreTheBatchCount)
     EXPECT_EQ(printed, (std::vector<std::string>{"007", "007", "008", "008", "009", "009"}));
 }
 
+TEST(IplJob, ANumberRepeatedOnSeveralLabelsEndsWithTheLabelsLeft)
+{
+    // Each number on three labels, eight labels: two numbers three times,
+    // then the third on the two labels left (not two numbers twice).
+    IplTestLabel l;
+    CDrawText* t = l.Text("", CPoint(200, 200));
+    l.Serial(t, "001")->m_nRepeat = 3;
+    const kvtest::IplPrinter printer = Read(l, l.Print(8));
+    ASSERT_EQ(l.Driver().GetPrintMode(), PM_PRINTER_SERIAL);
+    ASSERT_EQ(printer.prints.size(), 2u);
+    EXPECT_EQ(printer.prints[0].labels, 2);
+    EXPECT_EQ(printer.prints[0].batch, 3);
+    EXPECT_EQ(printer.prints[1].labels, 1);
+    EXPECT_EQ(printer.prints[1].batch, 2);
+    std::vector<std::string> printed, expected;
+    for (const kvtest::IplLabel& label : printer.labels) printed.push_back(FieldOf(label, 1)->data);
+    for (int n = 0; n < 8; ++n) expected.push_back(TextOf(t, n));
+    EXPECT_EQ(printed, expected);
+}
+
 TEST(IplJob, EachColumnCountsOnByTheRowsStep)
 {
     // Two labels across: each column's fields count on by two.
