@@ -3,6 +3,7 @@
 #include "drivers/dpl_driver.h"
 #include "drivers/epl_driver.h"
 #include "drivers/epl_store_driver.h"
+#include "drivers/ipl_driver.h"
 #include "drivers/tpcl_driver.h"
 #include "drivers/zpl_driver.h"
 #include "platform/strutil.h"
@@ -17,7 +18,7 @@ const std::vector<PrinterLanguageRow> kLanguages = {
     {4, "dpl", "DPL (Datamax driver settings)", true, false, MakeDplWinDriver<4>},
     {5, "dpl", "DPL", true, true, MakeDriver<CDpl5Driver>},
     {6, "ezpl", "Godex EZPL", true, true},
-    {7, "ipl", "Intermec IPL", true, true},
+    {7, "ipl", "Intermec IPL", true, true, MakeDriver<CIplDriver>},
     {8, "dpl", "DPL (BY BTP)", true, false, MakeDriver<CDpl8Driver>},
     {9, "sbpl", "SATO SBPL", true, true},
     {10, "tpcl", "TEC TPCL", true, true, MakeDriver<CTpclDriver>},

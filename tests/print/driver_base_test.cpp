@@ -185,6 +185,13 @@ TEST(DriverBase, FormatsOfEachMode)
          {"format 0/0.0 across=2 quantity=2 replicates=1 pass=0", "format 0/0.0 across=1 quantity=1 replicates=1 pass=0"}},
         {"mode 1: one format of four, then the partial row at label 4 (record 2)", 4, 2, 3, counted,
          {"format 0/0.0 across=4 quantity=1 replicates=1 pass=1", "format 4/2.0 across=2 quantity=1 replicates=1 pass=1"}},
+        {"mode 1: each number on three labels, the last two labels one more number printed twice", 1, 1, 8,
+         [](JobDoc& j) {
+             CVariable* v = j.Var(VK_SERIAL, "0001");
+             v->m_nRepeat = 3;
+             j.Text(kPrinterFont, v);
+         },
+         {"format 0/0.0 across=1 quantity=2 replicates=3 pass=1", "format 6/6.0 across=1 quantity=1 replicates=2 pass=1"}},
         {"mode 2: copies a multiple of the row, one format per label", 2, 2, 3, perLabel,
          {"format 0/0.0 across=2 quantity=1 replicates=1 pass=3", "format 2/1.0 across=2 quantity=1 replicates=1 pass=3",
           "format 4/2.0 across=2 quantity=1 replicates=1 pass=3"}},
