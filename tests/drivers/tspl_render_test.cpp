@@ -23,61 +23,6 @@ namespace {
 
 using tspltest::TsplLabel;
 
-// The barcode command the comparison names a symbology by.
-std::string CommandOf(const std::string& type)
-{
-    static const std::map<std::string, std::string> commands = {
-        {"39", "B3"},   {"25", "B2"},   {"93", "BA"},  {"CODA", "BK"}, {"EAN13", "BE"},
-        {"UPCA", "BU"}, {"EAN8", "B8"}, {"UPCE", "B9"}};
-    const auto it = commands.find(type);
-    return it == commands.end() ? "BC" : it->second;
-}
-
-// A printed TSPL label as the comparison takes it: fields with their
-// extents, turned by the same letters, and the band where the printer puts
-// a barcode's own digits.
-kvtest::ZplFormat AsFormat(const kvtest::TsplLabel& label)
-{
-    kvtest::ZplFormat out;
-    for (const kvtest::TsplField& f : label.fields) {
-        kvtest::ZplField z;
-        const int turns = (f.rotation / 90) & 3;
-        z.rotation = "NRIB"[turns];
-        z.extent = f.extent;
-        z.data = f.data;
-        switch (f.kind) {
-        case kvtest::TsplField::Text:
-            z.kind = kvtest::ZplField::Text;
-            z.font = f.font;
-            break;
-        case kvtest::TsplField::Barcode: {
-            z.kind = kvtest::ZplField::Barcode;
-            z.command = CommandOf(f.type);
-            z.module = f.narrow;
-            if (!f.readable) break;
-            // Below the bars as they turn; EAN and UPC also beside them.
-            const int band = std::max(30, 12 * f.narrow);
-            const bool eanUpc = z.command == "BE" || z.command == "BU" || z.command == "B8" || z.command == "B9";
-            const int beside = eanUpc ? 12 * f.narrow : 0;
-            const bool upright = turns % 2 == 0;
-            const CRect e(f.extent.left - (upright ? beside : 0), f.extent.top - (upright ? 0 : beside),
-                          f.extent.right + (upright ? beside : 0), f.extent.bottom + (upright ? 0 : beside));
-            switch (turns) {
-            case 0: z.interpretationBand = CRect(e.left, e.bottom, e.right, e.bottom + band); break;
-            case 2: z.interpretationBand = CRect(e.left, e.top - band, e.right, e.top); break;
-            case 1: z.interpretationBand = CRect(e.left - band, e.top, e.left, e.bottom); break;
-            default: z.interpretationBand = CRect(e.right, e.top, e.right + band, e.bottom); break;
-            }
-            break;
-        }
-        case kvtest::TsplField::Graphic: z.kind = kvtest::ZplField::Graphic; break;
-        default: z.kind = kvtest::ZplField::Box; break;
-        }
-        out.fields.push_back(z);
-    }
-    return out;
-}
-
 // Lays the labels the printer put out over the rendered labels of l, the
 // first being label number `first` of the run; before each is rendered,
 // prepare may set what the printer was given for it.
@@ -107,7 +52,7 @@ void ExpectLabelsAsRendered(TsplLabel& l, const std::string& job, kvtest::TsplPr
                 MonoToQImage(image).save(QString::fromStdString(StrFormat("%s/printed%d-%d.png", dump, dumped, label)));
                 MonoToQImage(rendered).save(QString::fromStdString(StrFormat("%s/rendered%d-%d.png", dump, dumped, label)));
             }
-            kvtest::ExpectPrintsAsRendered(l.doc, pos, AsFormat(printed), image, rendered);
+            kvtest::ExpectPrintsAsRendered(l.doc, pos, kvtest::TsplComparedFormat(printed), image, rendered);
         }
     }
     ++dumped;

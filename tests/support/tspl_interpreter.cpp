@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <algorithm>
 
 #include "encoders/linear_entries.h"
 #include "platform/strutil.h"
@@ -148,6 +149,16 @@ CSize FontCell(const std::string& font)
         {"1", {8, 12}}, {"2", {12, 20}}, {"3", {16, 24}}, {"4", {24, 32}}, {"5", {32, 48}}};
     const auto it = cells.find(font);
     return it == cells.end() ? CSize(12, 20) : it->second;
+}
+
+// The barcode command the comparison names a symbology by.
+std::string ComparedCommand(const std::string& type)
+{
+    static const std::map<std::string, std::string> commands = {
+        {"39", "B3"},   {"25", "B2"},   {"93", "BA"},  {"CODA", "BK"}, {"EAN13", "BE"},
+        {"UPCA", "BU"}, {"EAN8", "B8"}, {"UPCE", "B9"}};
+    const auto it = commands.find(type);
+    return it == commands.end() ? "BC" : it->second;
 }
 
 }  // namespace
@@ -432,12 +443,16 @@ bool TsplPrinter::Execute(const std::string& line, const std::string& program, s
     }
     if (name == "PUTPCX") {
         if (p.size() != 3 || !Numbers(p, 0, 2, n) || !p[2].quoted) return bad("malformed PUTPCX");
-        if (!graphics.count(p[2].text)) return bad("a graphic never downloaded");
+        const auto file = graphics.find(p[2].text);
+        if (file == graphics.end()) return bad("a graphic never downloaded");
         TsplField f;
         f.line = line;
         f.kind = TsplField::Graphic;
         f.at = CPoint(n[0], n[1]);
         f.graphic = p[2].text;
+        // Drawn into the image buffer now: a later download of the same
+        // name changes later labels only.
+        f.image = file->second;
         m_buffer.push_back(f);
         return true;
     }
@@ -536,16 +551,10 @@ CMonoBitmap TsplPrinter::Draw(TsplLabel& label, int width, int height, std::stri
             f.extent = CRect(at.x, at.y, e.x, e.y);
             break;
         }
-        case TsplField::Graphic: {
-            const auto it = graphics.find(f.graphic);
-            if (it == graphics.end()) {
-                if (error) *error = "graphic " + f.graphic + " was not downloaded";
-                break;
-            }
-            PutBlack(canvas, it->second, at);
-            f.extent = CRect(at.x, at.y, at.x + it->second.Width(), at.y + it->second.Height());
+        case TsplField::Graphic:
+            PutBlack(canvas, f.image, at);
+            f.extent = CRect(at.x, at.y, at.x + f.image.Width(), at.y + f.image.Height());
             break;
-        }
         case TsplField::Barcode: {
             const CMonoBitmap bars = TsplBarcodeBars(f, error);
             if (bars.IsEmpty()) break;
@@ -563,5 +572,48 @@ CMonoBitmap TsplPrinter::Draw(TsplLabel& label, int width, int height, std::stri
     }
     return canvas;
 }
+
+ZplFormat TsplComparedFormat(const TsplLabel& label)
+{
+    ZplFormat out;
+    for (const TsplField& f : label.fields) {
+        ZplField z;
+        const int turns = (f.rotation / 90) & 3;
+        z.rotation = "NRIB"[turns];
+        z.extent = f.extent;
+        z.data = f.data;
+        switch (f.kind) {
+        case TsplField::Text:
+            z.kind = ZplField::Text;
+            z.font = f.font;
+            break;
+        case TsplField::Barcode: {
+            z.kind = ZplField::Barcode;
+            z.command = ComparedCommand(f.type);
+            z.module = f.narrow;
+            if (!f.readable) break;
+            // Below the bars as they turn; EAN and UPC also beside them.
+            const int band = std::max(30, 12 * f.narrow);
+            const bool eanUpc = z.command == "BE" || z.command == "BU" || z.command == "B8" || z.command == "B9";
+            const int beside = eanUpc ? 12 * f.narrow : 0;
+            const bool upright = turns % 2 == 0;
+            const CRect e(f.extent.left - (upright ? beside : 0), f.extent.top - (upright ? 0 : beside),
+                          f.extent.right + (upright ? beside : 0), f.extent.bottom + (upright ? 0 : beside));
+            switch (turns) {
+            case 0: z.interpretationBand = CRect(e.left, e.bottom, e.right, e.bottom + band); break;
+            case 2: z.interpretationBand = CRect(e.left, e.top - band, e.right, e.top); break;
+            case 1: z.interpretationBand = CRect(e.left - band, e.top, e.left, e.bottom); break;
+            default: z.interpretationBand = CRect(e.right, e.top, e.right + band, e.bottom); break;
+            }
+            break;
+        }
+        case TsplField::Graphic: z.kind = ZplField::Graphic; break;
+        default: z.kind = ZplField::Box; break;
+        }
+        out.fields.push_back(z);
+    }
+    return out;
+}
+
 
 }  // namespace kvtest

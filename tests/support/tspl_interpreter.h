@@ -49,6 +49,7 @@ struct TsplField {
     CPoint end;
     int thickness = 0;
     std::string graphic;  // "PUTPCX": the file name
+    CMonoBitmap image;    // and the file as it was when placed
     // Where the data comes from: quoted data, a counter ("@1") or a
     // variable ("E1$"), named in reference.
     enum Source { Quoted, Counter, Variable } source = Quoted;
@@ -117,5 +118,12 @@ std::string TsplCode128ToCaret(std::string_view data);
 // "128", "39", "25", "93", "CODA" and the EAN/UPC family (check digit added
 // as the printer does). Empty on failure.
 CMonoBitmap TsplBarcodeBars(const TsplField& field, std::string* error = nullptr);
+
+struct ZplFormat;
+// A printed label as the printed-vs-rendered comparison (support/
+// zpl_compare.h) takes it: its fields with their extents (after Draw),
+// turned by the same letters, and the band below the bars (beside them too
+// for EAN and UPC) where the printer puts a barcode's own digits.
+ZplFormat TsplComparedFormat(const TsplLabel& label);
 
 }  // namespace kvtest
