@@ -80,6 +80,16 @@ int CTsplDriver::ClassifyObject(CDrawObj* obj)
 {
     const int variability = CPrintDriver::ClassifyObject(obj);
     EplAdjustOutputMethod(obj);
+    // A value the printer counts goes in its automatic Code 128, which has
+    // no function codes: an EAN/UCC-128 serial would lose its FNC1, so it
+    // is made label by label instead.
+    if (variability == 1 && obj->m_nType == OBJ_BARCODE) {
+        const auto* b = static_cast<const CDrawBarcode*>(obj);
+        if (b->m_nSymbology == BS_CODE128 && b->m_code128.ean128) {
+            obj->m_nVariability = 2;
+            return 2;
+        }
+    }
     return variability;
 }
 

@@ -39,8 +39,9 @@ public:
     // programs, typed values, printer counters): 1.
     int GetCapability(int query, int arg) override;
     // As the base, but a slanted line goes as a graphic ("BAR" fills its
-    // whole box), and an EAN/UPC whose digits stand in its symbol as one
-    // native field.
+    // whole box), an EAN/UPC whose digits stand in its symbol as one
+    // native field, and an EAN/UCC-128 serial is made label by label (the
+    // printer counts only in its automatic Code 128, without FNC1).
     int ClassifyObject(CDrawObj* obj) override;
     // Direct printing: the setup lines. Stored program: nothing yet; the
     // lists are started with the "DOWNLOAD" line and the setup.

@@ -378,6 +378,24 @@ TEST(TsplJob, SerialRunIsCountedByThePrinter)
     EXPECT_EQ(printer.printed.back().fields[0].data, "A005");
 }
 
+TEST(TsplJob, AnEan128SerialIsMadeLabelByLabel)
+{
+    // The printer counts only in its automatic Code 128, which has no FNC1.
+    SerialLabel s("0001", 1);
+    s.code->m_code128.ean128 = true;
+    const std::string job = s.l.Print(3);
+    EXPECT_EQ(s.l.Driver().GetPrintMode(), PM_VARIABLE);
+    EXPECT_EQ(job.find("SET COUNTER"), std::string::npos);
+    kvtest::TsplPrinter printer = Read(s.l, job);
+    ASSERT_EQ(printer.printed.size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const kvtest::TsplField& f = printer.printed[size_t(k)].fields.at(1);
+        EXPECT_EQ(f.type, "128M");
+        EXPECT_EQ(kvtest::TsplCode128ToCaret(f.data), Code128ToCaret(s.Expected(s.code, k).c_str(), GS1_128_AUTO));
+        EXPECT_EQ(kvtest::TsplCode128ToCaret(f.data).substr(2, 2), "^1");
+    }
+}
+
 TEST(TsplJob, SerialRowsOfTwoAcrossWithCopies)
 {
     SerialLabel s("0100", 3, 2);
