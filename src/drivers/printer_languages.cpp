@@ -5,6 +5,7 @@
 #include "drivers/epl_store_driver.h"
 #include "drivers/ipl_driver.h"
 #include "drivers/tpcl_driver.h"
+#include "drivers/tspl_driver.h"
 #include "drivers/zpl_driver.h"
 #include "platform/strutil.h"
 
@@ -14,7 +15,7 @@ const std::vector<PrinterLanguageRow> kLanguages = {
     {0, "none", "printer driver only", false, true},
     {1, "zpl", "ZPL II", true, true, MakeDriver<CZplDriver>},
     {2, "dpl", "DPL (Datamax driver settings)", true, false, MakeDplWinDriver<2>},
-    {3, "tspl", "TSPL", true, true},
+    {3, "tspl", "TSPL", true, true, MakeDriver<CTsplDriver>},
     {4, "dpl", "DPL (Datamax driver settings)", true, false, MakeDplWinDriver<4>},
     {5, "dpl", "DPL", true, true, MakeDriver<CDpl5Driver>},
     {6, "ezpl", "Godex EZPL", true, true},
@@ -23,7 +24,7 @@ const std::vector<PrinterLanguageRow> kLanguages = {
     {9, "sbpl", "SATO SBPL", true, true},
     {10, "tpcl", "TEC TPCL", true, true, MakeDriver<CTpclDriver>},
     {11, "epl", "EPL2", true, true, MakeDriver<CEplDriver>},
-    {14, "tspl", "TSPL (TSC driver settings)", true, false},
+    {14, "tspl", "TSPL (TSC driver settings)", true, false, MakeDriver<CTspl14Driver>},
     {15, "epl", "EPL2 (driver settings, stored forms)", true, false, MakeDriver<CEplStoreDriver>},
     {16, "dpl", "DPL (Datamax driver settings)", true, false, MakeDplWinDriver<16>},
     {17, "sbpl", "SATO SBPL (FARS)", true, false},

@@ -1,6 +1,7 @@
 #include "drivers/tspl_commands.h"
 
 #include "drivers/command_helpers.h"
+#include "model/drawobj.h"
 #include "platform/devmode.h"
 #include "platform/strutil.h"
 
@@ -38,6 +39,16 @@ std::string TsplQuotedData(std::string_view data)
 }
 
 size_t TsplForbiddenByte(std::string_view data) { return data.find_first_of(std::string_view("\r\n\0", 3)); }
+
+size_t TsplNameForbiddenByte(std::string_view name) { return name.find_first_of(std::string_view("\"\r\n\0", 4)); }
+
+std::string TsplRefusedNameMessage(std::string_view name, size_t at)
+{
+    const unsigned char byte = at < name.size() ? static_cast<unsigned char>(name[at]) : 0;
+    return StrFormat("the stored program's name \"%s\" cannot be written in TSPL: it holds %s at character %zu, which "
+                     "the printer would take as the end of the name; nothing was sent",
+                     std::string(name.substr(0, at)).c_str(), ByteForMessage(byte).c_str(), at + 1);
+}
 
 std::string TsplMillimetres(double mm) { return StrFormat("%.2f mm", mm); }
 
@@ -132,14 +143,7 @@ std::vector<std::string> TsplSetupFromDevMode(const CDevModeView& dm, const Tspl
 {
     std::vector<std::string> out;
     const size_t p = PrivateSettingsOffset(dm.SpecVersion());
-    if (!p || !dm.Holds(p, 0x2C)) {
-        out.push_back("DIRECTION 1\r\n");
-        out.push_back(TsplSizeLine(page));
-        out.push_back(page.mediaType == 1 ? std::string("GAP 0,0\r\n")
-                                          : "GAP " + TsplMillimetres(page.vGap * 0.01) + ",0.00 mm\r\n");
-        out.push_back("REFERENCE 0,0\r\n");
-        return out;
-    }
+    if (!p || !dm.Holds(p, 0x2C)) return TsplSetupOfLabel(page);
     out.push_back(StrFormat("SPEED %.1f\r\n", double(dm.Int(p + 0x14))));
     out.push_back(StrFormat("DENSITY %d\r\n", dm.Int(p + 4)));
     switch (dm.Int(p + 8)) {
@@ -173,4 +177,103 @@ std::vector<std::string> TsplSetupFromDevMode(const CDevModeView& dm, const Tspl
     out.push_back("OFFSET " + TsplMillimetres(dm.Int(p + 0x18) * 0.001) + "\r\n");
     out.push_back("REFERENCE 0,0\r\n");
     return out;
+}
+
+std::vector<std::string> TsplSetupOfLabel(const TsplPage& page)
+{
+    std::vector<std::string> out;
+    out.push_back("DIRECTION 1\r\n");
+    out.push_back(TsplSizeLine(page));
+    const std::string gap = TsplMillimetres(page.vGap * 0.01);
+    switch (page.mediaType) {
+    case 1: out.push_back("GAP 0,0\r\n"); break;
+    case 3: out.push_back("BLINE " + gap + ",0.00 mm\r\n"); break;
+    default: out.push_back("GAP " + gap + ",0.00 mm\r\n"); break;
+    }
+    out.push_back("REFERENCE 0,0\r\n");
+    return out;
+}
+
+bool Tspl14SetupFromDevMode(const CDevModeView& dm, const TsplPage& page, std::vector<std::string>& out)
+{
+    size_t p = 0;
+    if (dm.SpecVersion() == 0x401)
+        p = dm.DriverExtra() == 1049 ? 844 : 516;
+    else if (dm.SpecVersion() == 0x400)
+        p = 588;
+    // The block's last value read is the media handling at +116.
+    if (!p || !dm.HasHeader() || !dm.Holds(p, 120)) return false;
+    out.clear();
+    out.push_back(StrFormat("SPEED %.1f\r\n", MulDiv(dm.Int(p + 12), 20, 254) * 0.5));
+    out.push_back(StrFormat("DENSITY %d\r\n", dm.Int(p + 8)));
+    switch (dm.Int(p + 116)) {
+    case 0: out.insert(out.end(), {"SET CUTTER OFF\r\n", "SET PEEL OFF\r\n"}); break;
+    case 1: out.insert(out.end(), {"SET PEEL ON\r\n", "SET CUTTER OFF\r\n"}); break;
+    case 2: {
+        out.push_back("SET PEEL OFF\r\n");
+        const int count = dm.Int(p);
+        out.push_back(count > 0 ? StrFormat("SET CUTTER %d\r\n", count) : std::string("SET CUTTER BATCH\r\n"));
+        break;
+    }
+    default: break;
+    }
+    out.push_back("DIRECTION 1\r\n");
+    out.push_back(TsplSizeLine(page));
+    const std::string distances = TsplMillimetres(page.vGap * 0.01) + "," + TsplMillimetres(dm.Int(p + 24) * 0.1);
+    switch (dm.Int(p + 16)) {
+    case 0: out.push_back("GAP " + distances + "\r\n"); break;
+    case 1: out.push_back("BLINE " + distances + "\r\n"); break;
+    default: break;
+    }
+    out.push_back("OFFSET " + TsplMillimetres(dm.Int(p + 40) * 0.1) + "\r\n");
+    // The reference point is kept in tenths of a millimetre.
+    const int x = UnitsToDots(dm.Int(p + 64) * 10, page.hDpi), y = UnitsToDots(dm.Int(p + 68) * 10, page.vDpi);
+    out.push_back(StrFormat("REFERENCE %d,%d\r\n", x, y));
+    return true;
+}
+
+// ---- field and shape lines -------------------------------------------------
+
+std::string TsplQuoted(std::string_view data) { return "\"" + TsplQuotedData(data) + "\""; }
+
+std::string TsplTextLine(CPoint at, std::string_view font, int quarterTurns, CSize m, std::string_view data)
+{
+    return StrFormat("TEXT %d,%d,\"%s\",%d,%d,%d,", at.x, at.y, std::string(font).c_str(),
+                     TsplRotationDegrees(quarterTurns), int(m.cx), int(m.cy)) +
+           std::string(data) + "\r\n";
+}
+
+std::string TsplBarcodeLine(CPoint at, std::string_view type, int height, bool readable, int quarterTurns, int narrow,
+                            int wide, std::string_view data)
+{
+    return StrFormat("BARCODE %d,%d,\"%s\",%d,%c,%d,%d,%d,", at.x, at.y, std::string(type).c_str(), height,
+                     readable ? '1' : '0', TsplRotationDegrees(quarterTurns), narrow, wide) +
+           std::string(data) + "\r\n";
+}
+
+std::string TsplBarLine(int x, int y, int width, int height) { return StrFormat("BAR %d,%d,%d,%d\r\n", x, y, width, height); }
+
+std::string TsplBoxLine(int x, int y, int width, int height, int pen)
+{
+    return StrFormat("BOX %d,%d,%d,%d,%d\r\n", x, y, x + width, y + height, pen);
+}
+
+std::string TsplPutPcxLine(int x, int y, std::string_view name)
+{
+    return StrFormat("PUTPCX %d,%d,\"%s.PCX\"\r\n", x, y, std::string(name).c_str());
+}
+
+std::string TsplGraphicDownload(std::string_view name, size_t bytes, bool flash)
+{
+    return StrFormat(flash ? "DOWNLOAD F,\"%s.PCX\",%zu," : "DOWNLOAD \"%s.PCX\",%zu,", std::string(name).c_str(), bytes);
+}
+
+std::string TsplCounterLines(int number, int step, std::string_view start)
+{
+    return StrFormat("SET COUNTER @%d %d\r\n@%d= ", number, step, number) + TsplQuoted(start) + "\r\n";
+}
+
+std::string TsplTypedValueLine(int number, std::string_view value)
+{
+    return StrFormat("E%d$= ", number) + TsplQuoted(value) + "\r\n";
 }

@@ -1,13 +1,15 @@
 #pragma once
 // Pieces of TSPL, the language of TSC printers, that the TSPL drivers put
 // together: rotation in degrees, Code 128 in the printer's manual mode,
-// quoted field data, millimetre lengths, and the page setup lines from the
-// job's settings block or from the TSC system driver's settings. Each is a
-// pure function of its arguments.
+// quoted field data, millimetre lengths, the page setup lines from the
+// job's settings block or from the TSC system drivers' settings, and the
+// command lines of fields, shapes, graphics and the stored program's
+// counters and typed values. Each is a pure function of its arguments.
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "print/printdriver.h"
 
 class CDevModeView;
@@ -32,6 +34,12 @@ std::string TsplQuotedData(std::string_view data);
 // or cut it short (NUL), as its position; npos when there is none. TSPL
 // has no escape for them in quoted data.
 size_t TsplForbiddenByte(std::string_view data);
+// The same for a file name (a graphic, the stored program), which has no
+// escape for its closing quote either.
+size_t TsplNameForbiddenByte(std::string_view name);
+// Why a job stops before anything is sent: the stored program's name holds
+// a byte that would end the name or the command line.
+std::string TsplRefusedNameMessage(std::string_view name, size_t at);
 
 // A length in millimetres as the page setup writes it: "12.50 mm".
 std::string TsplMillimetres(double mm);
@@ -44,7 +52,9 @@ struct TsplPage {
     int columns = 1;
     int hGap = 0;
     int vGap = 0;
-    int mediaType = 0;  // the label format's: 1 continuous
+    int mediaType = 0;  // the label format's: 1 continuous, 3 black mark
+    int hDpi = 203;     // the label format's resolutions
+    int vDpi = 203;
 };
 
 // "SIZE w mm,h mm": the width of a row of labels (columns x label width
@@ -79,6 +89,45 @@ bool TsplSettingsFromTscDriver(const CDevModeView& devMode, SettingsBlock& setti
 
 // The page setup lines read straight from the private part of the printer
 // settings (at 0x4F8 for spec version 0x400, 0x564 for 0x401). Without a
-// private part to read, what the label format alone says: the direction,
-// the size, its gap (none on continuous media) and the reference point.
+// private part to read, what the label format alone says (TsplSetupOfLabel).
 std::vector<std::string> TsplSetupFromDevMode(const CDevModeView& devMode, const TsplPage& page);
+// The setup of a job without printer settings to read (an own printer
+// whose settings were never set, settings of no TSC driver): speed,
+// density, print mode and ribbon stay the printer's; the direction, the
+// size, the label's media (its gap, "GAP 0,0" on continuous media, its gap
+// as the black line's height on mark media) and the reference point.
+std::vector<std::string> TsplSetupOfLabel(const TsplPage& page);
+
+// The page setup lines of the TSC driver that keeps its settings in a block
+// of its own (language 14): at 844 for spec version 0x401 with 1049 bytes
+// of private data, 516 for any other 0x401 block, 588 for 0x400. False,
+// lines untouched, when the settings hold no such block.
+bool Tspl14SetupFromDevMode(const CDevModeView& devMode, const TsplPage& page, std::vector<std::string>& lines);
+
+// ---- field and shape lines -------------------------------------------------
+
+// Quoted field data: the data between double quotes, its quotes escaped.
+std::string TsplQuoted(std::string_view data);
+// "TEXT x,y,\"font\",rotation,xmul,ymul," followed by the data part (quoted
+// data, a counter "@n" or a typed value "En$") and CR LF. rotation is the
+// object's quarter turns.
+std::string TsplTextLine(CPoint at, std::string_view font, int quarterTurns, CSize multipliers,
+                         std::string_view data);
+// "BARCODE x,y,\"type\",height,readable,rotation,narrow,wide," followed by
+// the data part and CR LF.
+std::string TsplBarcodeLine(CPoint at, std::string_view type, int height, bool readable, int quarterTurns,
+                            int narrow, int wide, std::string_view data);
+// "BAR x,y,width,height": a filled box.
+std::string TsplBarLine(int x, int y, int width, int height);
+// "BOX x,y,x+width,y+height,pen": a box outline.
+std::string TsplBoxLine(int x, int y, int width, int height, int pen);
+// "PUTPCX x,y,\"name.PCX\"": a downloaded graphic.
+std::string TsplPutPcxLine(int x, int y, std::string_view name);
+// The head of a graphic's download, which the image bytes follow at once:
+// into flash ("DOWNLOAD F,...") for a stored program, else into memory.
+std::string TsplGraphicDownload(std::string_view name, size_t bytes, bool flash);
+
+// A counter the printer counts: "SET COUNTER @n step" and its start value.
+std::string TsplCounterLines(int number, int step, std::string_view start);
+// A value typed at the printer, with its current value: "En$= \"value\"".
+std::string TsplTypedValueLine(int number, std::string_view value);

@@ -176,4 +176,51 @@ TEST(TsplSetup, StraightFromThePrivateSettings)
               "DIRECTION 1\r\nSIZE 40.00 mm,30.00 mm\r\nGAP 0,0\r\nREFERENCE 0,0\r\n");
 }
 
+TEST(TsplSetup, OfTheTscDriverWithItsOwnBlock)
+{
+    const TsplPage page{4000, 3000, 1, 0, 300, 0, 203, 203};
+    const struct {
+        WORD spec, extra;
+        size_t block;
+        int handling, sensor, cutCount;
+        const char* expected;
+    } cases[] = {
+        {0x401, 1049, 844, 0, 0, 0,
+         "SPEED 4.0\r\nDENSITY 6\r\nSET CUTTER OFF\r\nSET PEEL OFF\r\nDIRECTION 1\r\nSIZE 40.00 mm,30.00 mm\r\n"
+         "GAP 3.00 mm,2.00 mm\r\nOFFSET 1.50 mm\r\nREFERENCE 80,40\r\n"},
+        {0x401, 553, 516, 2, 1, 4,
+         "SPEED 4.0\r\nDENSITY 6\r\nSET PEEL OFF\r\nSET CUTTER 4\r\nDIRECTION 1\r\nSIZE 40.00 mm,30.00 mm\r\n"
+         "BLINE 3.00 mm,2.00 mm\r\nOFFSET 1.50 mm\r\nREFERENCE 80,40\r\n"},
+        // A cutter without a count cuts the batch; a sensor of no known
+        // kind leaves the printer's.
+        {0x400, 553, 588, 2, 5, 0,
+         "SPEED 4.0\r\nDENSITY 6\r\nSET PEEL OFF\r\nSET CUTTER BATCH\r\nDIRECTION 1\r\nSIZE 40.00 mm,30.00 mm\r\n"
+         "OFFSET 1.50 mm\r\nREFERENCE 80,40\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        std::vector<std::uint8_t> dm = MakeDevMode("TSC TTP-244", 0x100, c.extra, c.spec);
+        const size_t p = c.block;
+        DevModeSetDword(dm, p + 0, DWORD(c.cutCount));
+        DevModeSetDword(dm, p + 8, 6);
+        DevModeSetDword(dm, p + 12, 102);  // mm/s: 4 in/s in half steps
+        DevModeSetDword(dm, p + 16, DWORD(c.sensor));
+        DevModeSetDword(dm, p + 24, 20);
+        DevModeSetDword(dm, p + 40, 15);
+        DevModeSetDword(dm, p + 64, 100);  // tenths of a millimetre
+        DevModeSetDword(dm, p + 68, 50);
+        DevModeSetDword(dm, p + 116, DWORD(c.handling));
+        std::vector<std::string> lines;
+        ASSERT_TRUE(Tspl14SetupFromDevMode(CDevModeView(dm), page, lines));
+        EXPECT_EQ(Joined(lines), c.expected);
+    }
+    // No block: no header, another spec version, a block too short.
+    std::vector<std::string> untouched = {"x"};
+    for (const std::vector<std::uint8_t>& dm :
+         {std::vector<std::uint8_t>(), MakeDevMode("TSC", 0x100, 1049, 0x300), MakeDevMode("TSC", 0x100, 400, 0x401)}) {
+        EXPECT_FALSE(Tspl14SetupFromDevMode(CDevModeView(dm), page, untouched));
+        EXPECT_EQ(untouched, std::vector<std::string>{"x"});
+    }
+}
+
 }  // namespace
