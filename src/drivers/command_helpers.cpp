@@ -145,3 +145,38 @@ std::string TranslateCode128Caret(std::string_view caret, const Code128Codes& co
     }
     return out;
 }
+
+void StoredFormCheck::Clear()
+{
+    m_stored.clear();
+    m_format.clear();
+    m_graphics.clear();
+}
+
+std::string StoredFormCheck::Mismatch(const std::string& form, int label) const
+{
+    for (size_t i = 0; i < m_format.size(); ++i) {
+        if (i < m_stored.size() && m_format[i] == m_stored[i]) continue;
+        const CDrawObj* obj = m_format[i].first;
+        return StrFormat("%s prints other data on label %d than the form \"%s\" stored in the printer holds (the "
+                         "printer keeps one form for the whole run and fills in only its counters and typed values); "
+                         "print it without \"Download Form\"",
+                         obj ? ObjectForMessage(obj).c_str() : "an object", label, form.c_str());
+    }
+    return std::string();
+}
+
+std::string StoredFormCheck::GraphicChange(const std::string& form, const std::string& name,
+                                           const std::vector<std::uint8_t>& image, const CDrawObj* obj)
+{
+    const auto known = m_graphics.find(name);
+    if (known == m_graphics.end()) {
+        m_graphics.emplace(name, image);
+        return std::string();
+    }
+    if (known->second == image) return std::string();
+    const std::string what = obj ? ObjectForMessage(obj) : "graphic " + name;
+    return StrFormat("%s changes from label to label, but the printer keeps one form \"%s\" for the whole run; "
+                     "print it without \"Download Form\"",
+                     what.c_str(), form.c_str());
+}

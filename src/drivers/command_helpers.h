@@ -5,8 +5,12 @@
 // where a system driver's private settings start. The ZPL driver was the
 // first to need them; EPL, DPL, TSPL and TPCL use the same rules.
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/types.h"
@@ -101,3 +105,30 @@ struct Code128Codes {
     bool leadingPairIsStart = false;
 };
 std::string TranslateCode128Caret(std::string_view caret, const Code128Codes& codes);
+
+// What a form or program stored in the printer holds, object by object.
+// The printer keeps one per job, made of the job's first format; a later
+// format (a shorter last row, the next record) prints from it only when it
+// writes the same fields (a shorter row: the first of them) and places the
+// same graphics. Anything else would be lost, so the job fails with a
+// message naming the object instead.
+class StoredFormCheck {
+public:
+    void Clear();
+    // A format starts being drawn; its fields are noted as they are made.
+    void BeginFormat() { m_format.clear(); }
+    void Note(const CDrawObj* obj, const std::string& line) { m_format.emplace_back(obj, line); }
+    // The first format becomes the stored form.
+    void Store() { m_stored = m_format; }
+    // The message for the format just drawn when the stored form does not
+    // hold it, or "". form: the stored form's name; label: 1-based.
+    std::string Mismatch(const std::string& form, int label) const;
+    // A graphic downloaded under a name: "" when it is new or the same as
+    // before, else the message (the name the form places would change).
+    std::string GraphicChange(const std::string& form, const std::string& name, const std::vector<std::uint8_t>& image,
+                              const CDrawObj* obj);
+
+private:
+    std::vector<std::pair<const CDrawObj*, std::string>> m_stored, m_format;
+    std::map<std::string, std::vector<std::uint8_t>> m_graphics;
+};

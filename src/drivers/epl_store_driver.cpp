@@ -1,7 +1,5 @@
 #include "drivers/epl_store_driver.h"
 
-#include <algorithm>
-
 #include "data/printer_clock.h"
 #include "data/variable.h"
 #include "drivers/command_helpers.h"
@@ -89,9 +87,7 @@ BOOL CEplStoreDriver::SendSetup(CPrintPort* port)
     m_strDefinitions.clear();
     m_strFields.clear();
     m_strPending.clear();
-    m_storedFields.clear();
-    m_formatFields.clear();
-    m_storedGraphics.clear();
+    m_form.Clear();
     EplLabelDots d;
     if (m_pFormat) {
         const CLabelFormat& f = *m_pFormat;
@@ -113,23 +109,7 @@ BOOL CEplStoreDriver::SendSetup(CPrintPort* port)
 
 void CEplStoreDriver::NoteField(const CDrawObj* obj, const std::string& line)
 {
-    if (m_nFormMode == FORM_STORED) m_formatFields.emplace_back(obj, line);
-}
-
-std::string CEplStoreDriver::FormMismatch(const CLabelPos& first)
-{
-    // A shorter row prints the first fields of the stored one.
-    const size_t n = std::min(m_formatFields.size(), m_storedFields.size());
-    for (size_t i = 0; i < m_formatFields.size(); ++i) {
-        if (i < n && m_formatFields[i] == m_storedFields[i]) continue;
-        const CDrawObj* obj = m_formatFields[i].first;
-        return StrFormat("%s prints other data on label %d than in the stored form \"%s\" (the printer keeps one "
-                         "form for the whole run, filling in only its counters and typed values); print it without "
-                         "\"Download Form\"",
-                         obj ? ObjectForMessage(obj).c_str() : "an object", first.m_nLabel + 1,
-                         GetFormatName().c_str());
-    }
-    return std::string();
+    if (m_nFormMode == FORM_STORED) m_form.Note(obj, line);
 }
 
 std::string CEplStoreDriver::TakeLists()
@@ -158,15 +138,15 @@ BOOL CEplStoreDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across
         // by the setup holds the first format's row. A later format of the
         // same job (a shorter last row, the next record) is already in it
         // when it prints the same fields; one that does not would be lost.
-        m_formatFields.clear();
+        m_form.BeginFormat();
         labels();
         if (m_bFormStored) {
             TakeLists();
-            m_strError = FormMismatch(*first);
+            m_strError = m_form.Mismatch(GetFormatName(), first->m_nLabel + 1);
             return m_strError.empty() ? TRUE : FALSE;
         }
         m_bFormStored = true;
-        m_storedFields = m_formatFields;
+        m_form.Store();
         std::string out = TakeLists();
         if (m_pFormat && (m_pFormat->m_dwOptions & LFO_CHANGE_SERIAL_FORM))
             out += StrFormat("WA%d,%d\r\n", quantity, replicates);
@@ -192,19 +172,8 @@ BOOL CEplStoreDriver::DownloadGraphic(CPrintPort* port, const std::string& name,
     const std::vector<std::uint8_t> image = GetImageFileData(bitmap, IMAGE_PCX);
     if (image.empty()) return TRUE;
     if (m_nFormMode == FORM_STORED) {
-        const auto stored = m_storedGraphics.find(name);
-        if (stored != m_storedGraphics.end()) {
-            if (stored->second == image) return TRUE;
-            std::string what = "graphic " + name;
-            for (const CDrawObj* obj : JobObjects())
-                for (int column = 0; column < Across(); ++column)
-                    if (MakeGraphicName(obj->m_nID, column) == name) what = ObjectForMessage(obj);
-            m_strError = StrFormat("%s changes from label to label, but the printer stores one form \"%s\" for the "
-                                   "whole run; print it without \"Download Form\"",
-                                   what.c_str(), GetFormatName().c_str());
-            return FALSE;
-        }
-        m_storedGraphics[name] = image;
+        m_strError = m_form.GraphicChange(GetFormatName(), name, image, ObjectOfGraphic(name));
+        if (!m_strError.empty()) return FALSE;
     }
     return Put(port, EplGraphicDownload(name, image));
 }

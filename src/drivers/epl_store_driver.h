@@ -7,12 +7,9 @@
 // recalled. The fields of a label are kept in two lists, the counter and
 // variable definitions first and then the fields, and written when the
 // label's format ends.
-#include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "drivers/command_helpers.h"
 #include "drivers/epl_commands.h"
 #include "print/printdriver.h"
 
@@ -78,18 +75,11 @@ private:
     // In stored-form mode: keeps which object wrote which field line, so
     // that a later format of the job can be held against the stored form.
     void NoteField(const CDrawObj* obj, const std::string& line);
-    // The message for a later format that the stored form does not hold
-    // (an object whose printed data changed), or "".
-    std::string FormMismatch(const CLabelPos& first);
 
     int m_nFormMode = FORM_NONE;
     bool m_bFormStored = false;    // the stored form of this job was written
     std::string m_strDefinitions;  // counters and variables
     std::string m_strFields;
     std::string m_strPending;      // values sent after "?"
-    // Stored-form mode: the field lines of the stored form and of the
-    // format being drawn, object by object, and the stored graphics.
-    std::vector<std::pair<const CDrawObj*, std::string>> m_storedFields;
-    std::vector<std::pair<const CDrawObj*, std::string>> m_formatFields;
-    std::map<std::string, std::vector<std::uint8_t>> m_storedGraphics;
+    StoredFormCheck m_form;        // stored-form mode: what the form holds
 };

@@ -124,6 +124,7 @@ BOOL CTsplDriver::SendSetup(CPrintPort* port)
 {
     m_bStored = m_pFormat && m_pFormat->IsFormDownload();
     m_bProgramWritten = false;
+    m_program.Clear();
     m_strSetup.clear();
     m_strDeclarations.clear();
     m_strInputs.clear();
@@ -156,14 +157,11 @@ BOOL CTsplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
         m_strError = m_strJobRefusal;
         return FALSE;
     }
-    // The printer keeps one program under the job's name, made of the
-    // job's first format: a later format (a shorter last row, another
-    // record) has no program to go in.
-    if (m_bStored && m_bProgramWritten) return TRUE;
     std::vector<std::uint8_t> bytes;
     CPrintPort format(&bytes);
     format.Open();
     m_strRefusal.clear();
+    m_program.BeginFormat();
     if (!m_bStored) Put(&format, "CLS\r\n");
     for (int i = 0; i < across; ++i) {
         CLabelPos pos = *first;
@@ -175,6 +173,17 @@ BOOL CTsplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
     }
     m_pEmitting = nullptr;
     m_nColumn = 0;
+    if (m_bStored && m_bProgramWritten) {
+        // The printer keeps one program under the job's name, made of the
+        // job's first format: a later format (a shorter last row, another
+        // record) is in it only when it writes the same fields.
+        m_strDeclarations.clear();
+        m_strInputs.clear();
+        m_strFields.clear();
+        if (m_strRefusal.empty()) m_strRefusal = m_program.Mismatch(GetFormatName(), first->m_nLabel + 1);
+        m_strError = m_strRefusal;
+        return m_strError.empty() ? TRUE : FALSE;
+    }
     const std::string print = StrFormat("PRINT %d,%d\r\n", quantity, replicates);
     if (m_bStored) {
         // Every pass waits for its entries at the printer, even when the
@@ -196,7 +205,10 @@ BOOL CTsplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
         return FALSE;
     }
     if (!port->Write(bytes.data(), bytes.size())) return FALSE;
-    if (m_bStored) m_bProgramWritten = true;
+    if (m_bStored) {
+        m_bProgramWritten = true;
+        m_program.Store();
+    }
     return TRUE;
 }
 
@@ -206,7 +218,6 @@ BOOL CTsplDriver::DownloadGraphic(CPrintPort* port, const std::string& name, con
         m_strError = m_strJobRefusal;
         return FALSE;
     }
-    if (m_bStored && m_bProgramWritten) return TRUE;
     const size_t at = TsplNameForbiddenByte(name);
     if (at != std::string::npos) {
         m_strError = RefusedDataMessage("TSPL", nullptr, 0, name, at, "the end of the name");
@@ -214,6 +225,13 @@ BOOL CTsplDriver::DownloadGraphic(CPrintPort* port, const std::string& name, con
     }
     const std::vector<std::uint8_t> image = GetImageFileData(bitmap, IMAGE_PCX);
     if (image.empty()) return TRUE;  // nothing the printer could store
+    if (m_bStored) {
+        // The program places the graphic stored with it: sent again, the
+        // same one needs nothing, another would change the program.
+        m_strError = m_program.GraphicChange(GetFormatName(), name, image, ObjectOfGraphic(name));
+        if (!m_strError.empty()) return FALSE;
+        if (m_bProgramWritten) return TRUE;
+    }
     return Put(port, TsplGraphicDownload(name, image.size(), m_bStored)) && port->Write(image.data(), image.size());
 }
 
@@ -256,9 +274,10 @@ bool CTsplDriver::Refuses(const CDrawObj* obj, const std::string& data)
     return true;
 }
 
-BOOL CTsplDriver::PutField(CPrintPort* port, const std::string& line)
+BOOL CTsplDriver::PutField(CPrintPort* port, const CDrawObj* obj, const std::string& line)
 {
     if (!m_bStored) return Put(port, line);
+    m_program.Note(obj, line);
     m_strFields += line;
     return TRUE;
 }
@@ -308,7 +327,7 @@ BOOL CTsplDriver::DrawText(CPrintPort* port, int x, int y, CDrawObj* obj, const 
     if (Refuses(obj, text)) return TRUE;
     std::string data = PrinterData(port, obj, text, pass);
     if (data.empty()) data = TsplQuoted(text);
-    return PutField(port, TsplTextLine(CPoint(x, y), cell.font->m_strCode, obj->m_nRotation & 3, cell.multipliers, data));
+    return PutField(port, obj, TsplTextLine(CPoint(x, y), cell.font->m_strCode, obj->m_nRotation & 3, cell.multipliers, data));
 }
 
 BOOL CTsplDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDrawBarcode* b, CLabelPos* pos, int pass)
@@ -330,25 +349,25 @@ BOOL CTsplDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDr
         // code sets in advance: the printer chooses them itself.
         type = "128";
     }
-    return PutField(port, TsplBarcodeLine(shape.at, type, shape.height, shape.humanReadable == 'B',
+    return PutField(port, obj, TsplBarcodeLine(shape.at, type, shape.height, shape.humanReadable == 'B',
                                           b->m_nRotation & 3, shape.narrow, shape.wide, data));
 }
 
 BOOL CTsplDriver::DrawLine(CPrintPort* port, int x, int y, int cx, int cy, int)
 {
-    return PutField(port, TsplBarLine(x, y, cx, cy));
+    return PutField(port, nullptr, TsplBarLine(x, y, cx, cy));
 }
 
 BOOL CTsplDriver::DrawRect(CPrintPort* port, int x, int y, int cx, int cy, int thickness)
 {
     CPoint pen(thickness, thickness);
     ConvertSize(&pen);
-    return PutField(port, TsplBoxLine(x, y, cx, cy, pen.x));
+    return PutField(port, nullptr, TsplBoxLine(x, y, cx, cy, pen.x));
 }
 
-BOOL CTsplDriver::DrawGraphic(CPrintPort* port, CDrawObj*, int x, int y, const std::string& name)
+BOOL CTsplDriver::DrawGraphic(CPrintPort* port, CDrawObj* obj, int x, int y, const std::string& name)
 {
-    return PutField(port, TsplPutPcxLine(x, y, name));
+    return PutField(port, obj, TsplPutPcxLine(x, y, name));
 }
 
 // ---- language 14 -----------------------------------------------------------

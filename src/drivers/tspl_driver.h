@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "drivers/command_helpers.h"
 #include "drivers/tspl_commands.h"
 #include "print/printdriver.h"
 
@@ -86,9 +87,9 @@ protected:
     int m_nSetupSource = SETUP_BLOCK;
 
 private:
-    // Writes a line to the port (direct printing) or to the field list
-    // (stored program).
-    BOOL PutField(CPrintPort* port, const std::string& line);
+    // Writes a line of obj's (null for lines and boxes) to the port
+    // (direct printing) or to the field list (stored program).
+    BOOL PutField(CPrintPort* port, const CDrawObj* obj, const std::string& line);
     // The data part of a field the printer fills in: a counter ("@n") for
     // a serial number it counts (direct printing defines it on the port at
     // once), a typed value ("En$") asked at the printer by a stored
@@ -100,6 +101,7 @@ private:
 
     bool m_bStored = false;         // the job is a stored program
     bool m_bProgramWritten = false; // its program has been sent
+    StoredFormCheck m_program;      // what the stored program holds
     // The stored program's lists, in the order they are written.
     std::string m_strSetup;
     std::string m_strDeclarations;

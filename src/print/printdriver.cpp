@@ -165,6 +165,14 @@ std::string CPrintDriver::MakeGraphicName(int objectId, int column, int)
 
 // ---- the objects of a job --------------------------------------------------
 
+CDrawObj* CPrintDriver::ObjectOfGraphic(const std::string& name)
+{
+    for (CDrawObj* obj : m_jobObjects)
+        for (int column = 0; column < Across(); ++column)
+            if (MakeGraphicName(obj->m_nID, column) == name) return obj;
+    return nullptr;
+}
+
 BOOL CPrintDriver::CollectObjects(std::vector<CDrawObj*>* out, const std::vector<CDrawObj*>& in)
 {
     for (CDrawObj* obj : in) {

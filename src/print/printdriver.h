@@ -237,6 +237,9 @@ public:
     bool StoppedByUser() const { return m_bStoppedByUser; }
 
     const std::vector<CDrawObj*>& JobObjects() const { return m_jobObjects; }
+    // The job object whose graphic goes by `name` in some label column, or
+    // null (for messages about a graphic).
+    CDrawObj* ObjectOfGraphic(const std::string& name);
     int GetPrintMode() const { return m_nPrintMode; }
     int GetSerialRows() const { return m_nSerialRows; }
     // The record table of modes 3 and 5: (count, start) per record.

@@ -550,6 +550,27 @@ TEST(TsplJob, StoredProgramIsTheJobsFirstFormatOnly)
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& s) { return StartsWith(s, "PUTPCX"); }), 2);
 }
 
+TEST(TsplJob, AStoredProgramCannotHoldDataThatChangesFromLabelToLabel)
+{
+    // A serial the printer cannot count (Codabar's start and stop letters
+    // around it; a QR Code drawn as a graphic) would be stored as the first
+    // label's and the rest lost: the job fails naming the object instead.
+    for (const int symbology : {BS_CODABAR, BS_QRCODE}) {
+        SCOPED_TRACE(symbology);
+        TsplLabel l(3, 5000, 2500, 2);
+        l.doc.m_format.m_dwOptions |= LFO_DOWNLOAD_FORM;
+        l.Text("FIXED", CPoint(200, 200));
+        CDrawBarcode* b = l.Barcode(symbology, "1001", CPoint(200, 700), 2, 800);
+        l.Serial(b, "1001");
+        bool ok = true;
+        l.Print(4, 1, &ok);
+        EXPECT_FALSE(ok);
+        const std::string& error = l.Driver().LastError();
+        EXPECT_NE(error.find(StrFormat("barcode #%d", int(b->m_nID))), std::string::npos) << error;
+        EXPECT_NE(error.find("\"KVFORM\""), std::string::npos) << error;
+    }
+}
+
 TEST(TsplJob, Code128InTheManualModeOfThePrinter)
 {
     const struct {
