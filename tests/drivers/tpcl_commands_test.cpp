@@ -11,6 +11,7 @@
 #include "drivers/tpcl_commands.h"
 #include "platform/devmode.h"
 #include "platform/monobitmap.h"
+#include "support/tpcl_interpreter.h"
 
 namespace {
 
@@ -300,46 +301,7 @@ TEST(TpclCommands, NibbleAndRawGraphicData)
 // the data is malformed or does not fill exactly `height` rows.
 bool DecodeCompressed(const std::string& data, int rowBytes, int height, std::vector<std::uint8_t>& rows)
 {
-    if (data.size() < 2) return false;
-    const size_t length = size_t(std::uint8_t(data[0])) << 8 | std::uint8_t(data[1]);
-    if (length != data.size() - 2) return false;
-    size_t at = 2;
-    auto next = [&](std::uint8_t& v) {
-        if (at >= data.size()) return false;
-        v = std::uint8_t(data[at++]);
-        return true;
-    };
-    const size_t n = size_t(rowBytes);
-    rows.assign(n * size_t(height), 0);
-    for (int y = 0; y < height; ++y) {
-        std::vector<std::uint8_t> values(n, 0);
-        // An unchanged row is a tree without set values: a zero level-1
-        // byte for each 512 values.
-        for (size_t chunk = 0; chunk < n; chunk += 512) {
-            std::uint8_t l1 = 0;
-            if (!next(l1)) return false;
-            for (int b = 0; b < 8; ++b) {
-                if (!(l1 & (0x80 >> b))) continue;
-                std::uint8_t l2 = 0;
-                if (!next(l2) || l2 == 0) return false;
-                for (int g = 0; g < 8; ++g) {
-                    if (!(l2 & (0x80 >> g))) continue;
-                    std::uint8_t l3 = 0;
-                    if (!next(l3) || l3 == 0) return false;
-                    for (int i = 0; i < 8; ++i) {
-                        if (!(l3 & (0x80 >> i))) continue;
-                        const size_t index = chunk + size_t(b) * 64 + size_t(g) * 8 + size_t(i);
-                        std::uint8_t v = 0;
-                        if (!next(v) || v == 0 || index >= n) return false;
-                        values[index] = v;
-                    }
-                }
-            }
-        }
-        for (size_t i = 0; i < n; ++i)
-            rows[size_t(y) * n + i] = y > 0 ? std::uint8_t(values[i] ^ rows[size_t(y - 1) * n + i]) : values[i];
-    }
-    return at == data.size();
+    return kvtest::TpclDecodeCompressed(data, rowBytes, rows) && rows.size() == size_t(rowBytes) * size_t(height);
 }
 
 TEST(TpclCommands, CompressedGraphicByHand)
