@@ -272,11 +272,14 @@ BOOL CTpclDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDr
     const int code = TpclRotationCode(rotation);
     std::string field = StrFormat("{XB%02d;%04d,%04d,", m_nBarcodeField, x / 10, y / 10);
     const bool elements = s->family == SymbologyFamily::TwoWidth;
+    // Check-digit type: 1 prints the data as it is (a check digit the
+    // object asks for is already in it); 3 has the printer add the check
+    // characters Code 128 and Code 93 cannot be read without.
     if (elements)
         field += StrFormat("%c,%01d,%02d,%02d,%02d,%02d,%02d,%01d,%04d", s->tpcl, 1, module, module, wide, wide, module,
                            code, height);
     else
-        field += StrFormat("%c,%01d,%02d,%01d,%04d", s->tpcl, 1, module, code, height);
+        field += StrFormat("%c,%01d,%02d,%01d,%04d", s->tpcl, 3, module, code, height);
     field += Increment(obj, pass);
     field += elements ? StrFormat(",%01d,%02d", 0, 0) : StrFormat(",%03d,%01d,%02d", 0, 0, 0);
     field += '=';
