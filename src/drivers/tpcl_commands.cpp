@@ -161,9 +161,12 @@ std::string TpclBoxCommands(int x, int y, int width, int height, int pen)
     if (t <= 0) t = 1;
     std::string out;
     auto ring = [&](int inset, int w) { LineCommand(out, left + inset, top + inset, right - inset, bottom - inset, 1, w); };
+    // The printer centres a rectangle's outline on its edges: a ring of
+    // width w lies w/2 inside the box's edge to keep within it. Rings of 9
+    // step inwards by 8 (they overlap by one), the rest comes last.
     if (t > 8) {
         const int rings = b / 80;
-        for (int k = 1; k <= rings; ++k) ring(8 * k, 9);
+        for (int k = 0; k < rings; ++k) ring(8 * k + 9 / 2, 9);
         if (t % 8 != 0) ring(8 * rings + (t % 8) / 2, t % 8);
     } else {
         ring(t / 2, t);

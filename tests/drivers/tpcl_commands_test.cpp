@@ -41,13 +41,14 @@ TEST(TpclCommands, ThickBoxesAreRingsOfWidthNineThenTheRest)
         {0, "{LC;0100,0050,0500,0350,1,1|}\r\n"},
         {30, "{LC;0101,0051,0499,0349,1,3|}\r\n"},
         {80, "{LC;0104,0054,0496,0346,1,8|}\r\n"},
-        // 2 mm: two rings of 9 inset 8 and 16, one of 4 inset 18.
+        // 2 mm: two rings of 9 inset 4 and 12 (each centred on its
+        // edges: tenths 0 to 8 and 8 to 16), one of 4 inset 18 (16 to 20).
         {200,
-         "{LC;0108,0058,0492,0342,1,9|}\r\n{LC;0116,0066,0484,0334,1,9|}\r\n"
+         "{LC;0104,0054,0496,0346,1,9|}\r\n{LC;0112,0062,0488,0338,1,9|}\r\n"
          "{LC;0118,0068,0482,0332,1,4|}\r\n"},
         // A multiple of 8 tenths leaves no rest.
-        {160, "{LC;0108,0058,0492,0342,1,9|}\r\n{LC;0116,0066,0484,0334,1,9|}\r\n"},
-        {90, "{LC;0108,0058,0492,0342,1,9|}\r\n{LC;0108,0058,0492,0342,1,1|}\r\n"},
+        {160, "{LC;0104,0054,0496,0346,1,9|}\r\n{LC;0112,0062,0488,0338,1,9|}\r\n"},
+        {90, "{LC;0104,0054,0496,0346,1,9|}\r\n{LC;0108,0058,0492,0342,1,1|}\r\n"},
     };
     for (const BoxCase& c : cases) EXPECT_EQ(TpclBoxCommands(1000, 500, 4000, 3000, c.pen), c.expected) << c.pen;
     // The pen never counts for more than the box's smaller side.
