@@ -13,14 +13,20 @@ TecDriverData TecDriverDataFromDevMode(const CDevModeView& devMode)
 {
     // Without the TEC driver's block (a file, a one-off printer, another
     // driver): the gap sensor, batch issue and thermal transfer, which
-    // every family reads alike, the rest left to the printer.
+    // every family reads alike, the rest left to the printer. Graphics go
+    // as nibbles ORed onto the image buffer, so that a text or barcode sent
+    // as a graphic leaves the lines and boxes drawn before it whole, as
+    // the label shows them (the overwriting forms clear what lies under
+    // the graphic's white).
     TecDriverData d;
     d.sensor = '2';
     d.issueMode = 'C';
     d.ribbon = '2';
+    d.graphicSetting = 64;
     if (!devMode.HasHeader()) return d;
     const size_t t = PrivateSettingsOffset(devMode.SpecVersion());
     if (t == 0) return d;
+    d.graphicSetting = 0;
     // Reads past a short block give 0, never bytes beyond it.
     d.present = true;
     d.ribbon = char(devMode.Byte(t + TEC_RIBBON));

@@ -262,10 +262,11 @@ TEST(TpclCommands, DriverDataAtTheOffsetOfTheSpecVersion)
     }
     // Another version has no TEC block; no settings at all neither. Such a
     // job issues with the gap sensor, batch issue and thermal transfer for
-    // a TEC printer and any other alike.
+    // a TEC printer and any other alike, and ORs its graphics as nibbles.
     for (const std::vector<std::uint8_t>& none : {MakeDevMode("x", 0, 2000, 0x300), std::vector<std::uint8_t>()}) {
         const TecDriverData d = TecDriverDataFromDevMode(CDevModeView(none));
         EXPECT_FALSE(d.present);
+        EXPECT_EQ(TpclGraphicMode(d.graphicSetting), 4);
         for (const TpclPrinter printer : {TpclPrinter{kTecFamily, 1}, TpclPrinter{0, 0}})
             EXPECT_EQ(TpclIssueLines(d, printer, 1), "{XS;I,0001,0002C3201|}\r\n{C|}\r\n");
         EXPECT_EQ(TpclSetupAdjustments(d, TpclPrinter{}), "{AY;+00,0|}\r\n{C|}\r\n");
