@@ -251,9 +251,10 @@ BOOL CTpclDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDr
         data = ToUpperAscii(data);
     if (Refuses(obj, data)) return TRUE;
     const int rotation = b->m_nRotation & 3;
-    if (b->m_nTextPlacement == BTP_DEFAULT) {
+    if (b->m_nTextPlacement == BTP_DEFAULT && obj->m_nOutputMethod == OM_NATIVE) {
         // The base places the whole object, its line of text included; the
         // printer places the bars, so the field starts at the bars' corner.
+        // (With the line as a graphic the base places the bars themselves.)
         CRect whole, object, bars, text;
         b->GetPrintRect(nullptr, pos, &whole, FALSE);
         b->LayoutBarcode(nullptr, pos, &object, &bars, &text);

@@ -65,6 +65,26 @@ void ExpectPrintsAsRendered(TpclLabel& l, int labels = 1)
                 MonoToQImage(rendered).save(QString::fromStdString(StrFormat("%s/rendered%d-%d.png", dump, dumped, label)));
             }
             kvtest::ExpectPrintsAsRendered(l.doc, pos, kvtest::TpclComparable(printer, issue, copy), printed, rendered);
+            // The comparison leaves a native barcode's line to the printer:
+            // the printer here has none of its own, so every line the label
+            // shows must have been sent, as text or as a graphic.
+            std::vector<CDrawObj*> objects;
+            kvtest::Printable(l.doc.m_objects, objects);
+            for (CDrawObj* obj : objects) {
+                auto* b = dynamic_cast<CDrawBarcode*>(obj);
+                if (!b || !b->DrawsText()) continue;
+                CRect object, bars, text;
+                b->LayoutBarcode(nullptr, &pos, &object, &bars, &text);
+                const CRect box = kvtest::Grown(text, 3);
+                bool sent = false;
+                for (const kvtest::TpclField& field : issue.fields) {
+                    CRect both;
+                    if (field.kind == kvtest::TpclField::Text && both.IntersectRect(field.extent, box)) sent = true;
+                }
+                const std::vector<CRect> away = {kvtest::Grown(bars, 2)};
+                if (!sent) sent = !kvtest::InkBox(printed, box, away).IsRectEmpty();
+                EXPECT_TRUE(sent) << "no line printed under the bars of " << b->GetHumanReadable(&pos);
+            }
         }
     }
     EXPECT_EQ(label, labels);
@@ -119,6 +139,8 @@ TEST(TpclPrintsAsRendered, FieldsInEveryRotation)
         l.TecText("TURN 7", CPoint(400, 400), "TEC Font Q", rotation);
         l.Barcode(BS_CODE128, "R0TATE-128", CPoint(4000, 1000), 2, 1000, BTP_NONE, rotation);
         l.Barcode(BS_CODE39, "CODE39", CPoint(4000, 6500), 2, 800, BTP_NONE, rotation)->m_nRatio = 300;
+        // Native bars with their line below them as a graphic.
+        l.Barcode(BS_CODE93, "LINE 93", CPoint(500, 4000), 2, 800, BTP_DEFAULT, rotation)->m_strFontName = "Arial";
         ExpectPrintsAsRendered(l);
     }
 }
@@ -132,14 +154,27 @@ TEST(TpclPrintsAsRendered, EveryNativeSymbology)
         {BS_CODE39, "KV-39"}, {BS_CODE128, "Kv 128>_x"}, {BS_ITF25, "12345678"}, {BS_CODE93, "CODE 93"},
         {BS_CODABAR, "A1234-5B"},
     };
+    // The line in the printer's font goes as text, in a font of the system
+    // as a graphic beside the printer's bars.
+    const struct {
+        int placement;
+        const char* font;  // "" the printer's default font
+        int method;
+    } lines[] = {
+        {BTP_NONE, "", OM_NATIVE},
+        {BTP_DEFAULT, "", OM_NATIVE},
+        {BTP_DEFAULT, "Arial", OM_BARS_NATIVE},
+        {BTP_BELOW, "Arial", OM_BARS_NATIVE},
+    };
     for (const auto& c : cases) {
-        for (const int placement : {BTP_NONE, BTP_DEFAULT}) {
-            SCOPED_TRACE(std::string(c.data) + (placement == BTP_NONE ? " without line" : " with line"));
+        for (const auto& line : lines) {
+            SCOPED_TRACE(StrFormat("%s, placement %d %s", c.data, line.placement, line.font));
             TpclLabel l(6000, 3000);
-            CDrawBarcode* b = l.Barcode(c.symbology, c.data, CPoint(500, 300), 2, 1200, placement);
+            CDrawBarcode* b = l.Barcode(c.symbology, c.data, CPoint(500, 300), 2, 1200, line.placement);
             b->m_nRatio = 300;
+            if (*line.font) b->m_strFontName = line.font;
             ExpectPrintsAsRendered(l);
-            EXPECT_EQ(b->m_nOutputMethod, OM_NATIVE);
+            EXPECT_EQ(b->m_nOutputMethod, line.method);
         }
     }
 }
