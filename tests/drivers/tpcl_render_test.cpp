@@ -4,7 +4,8 @@
 // label (support/zpl_compare.h): objects of every kind with the graphics in
 // each form the TEC driver's settings choose, every rotation, every native
 // symbology, thick lines and boxes, and a run whose serial numbers the
-// printer counts.
+// printer counts. The small printer itself is shown the faults it must
+// refuse, since that makes it a structure check of every stream it reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +90,53 @@ void ExpectPrintsAsRendered(TpclLabel& l, int labels = 1)
     }
     EXPECT_EQ(label, labels);
     ++dumped;
+}
+
+TEST(TpclSmallPrinter, ReadsIssuesAndRefusesWhatAPrinterWouldNot)
+{
+    const std::string size = "{D0430,0600,0400|}\r\n";
+    const std::string text = "{PC000;0030,0045,1,1,B,00,B,+0000000003=No 0098|}\r\n";
+    const std::string code = "{XB00;0030,0100,A,3,02,0,0080,+0000000002,000,0,00=>:KV>50998|}\r\n";
+    // A stream of the driver's form: two labels of one image buffer, each
+    // counted on by the printer, then the buffer cleared.
+    kvtest::TpclPrinter printer;
+    std::string error;
+    ASSERT_TRUE(printer.Run(size + "{C|}\r\n" + text + code + "{XS;I,0002,0002C3201|}\r\n{C|}\r\n", &error)) << error;
+    ASSERT_EQ(printer.issued.size(), 1u);
+    const kvtest::TpclIssue& issue = printer.issued[0];
+    EXPECT_EQ(issue.quantity, 2);
+    ASSERT_EQ(issue.fields.size(), 2u);
+    EXPECT_EQ(printer.FieldText(issue.fields[0], 1), "No 0101");
+    EXPECT_EQ(printer.FieldText(issue.fields[1], 1), ">:KV>51000");
+    EXPECT_EQ(printer.setup["D"], "0430,0600,0400");
+
+    const struct {
+        std::string stream;
+        const char* reason;
+    } faults[] = {
+        {text, "before the label size"},
+        {size + text + text, "used twice in one image buffer"},
+        {size + "{PC000;0030,0045,1,1,B,00,B=a|b|}\r\n", "does not end before another starts"},
+        {size + "{C|}", "not followed by CR LF"},
+        {size + "{LC;0010,0010,0100,0100,0,1|}\r\n", "slanted"},
+        {size + "{LC;0010,0010,0100,0010,0,0|}\r\n", "unknown command"},
+        {size + "{SG;0010,0010,0008,0002,1,\x80|}\r\n", "does not end where its parameters say"},
+        {size + "{SG;0010,0010,0008,0001,0,9|}\r\n", "does not end where its parameters say"},
+        {size + "{SG;0010,0010,0008,0001,0,9@|}\r\n", "nibble"},
+        {size + "{XB00;0030,0100,A,2,02,0,0080,+0000000000,000,0,00=>:KV|}\r\n", "check-digit type 2"},
+        {size + "{XB00;0030,0100,A,3,16,0,0080,+0000000000,000,0,00=>:KV|}\r\n", "module"},
+        {size + "{XB00;0030,0100,3,1,02,0,0080,+0000000000,000,0,00=AB|}\r\n", "type 3 in the module form"},
+        {size + "{XB32;0030,0100,A,3,02,0,0080,+0000000000,000,0,00=>:KV|}\r\n", "past 31"},
+        {size + "{PC000;0030,0045,1,1,Z,00,B=x|}\r\n", "unknown font"},
+        {size + "{XS;I,0001,0002X3201|}\r\n", "unknown command"},
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(testing::PrintToString(f.stream));
+        kvtest::TpclPrinter strict;
+        std::string why;
+        EXPECT_FALSE(strict.Run(f.stream, &why));
+        EXPECT_NE(why.find(f.reason), std::string::npos) << why;
+    }
 }
 
 TEST(TpclPrintsAsRendered, ObjectsOfEveryKindInEachGraphicForm)
