@@ -17,8 +17,11 @@
 // cell's height above its bottom), both turned clockwise about that point
 // by the rotation code; a line's width grows right of a vertical and below
 // a horizontal line from its coordinates; a rectangle's outline is drawn
-// centred on the rectangle given. A barcode of check-digit type 1 is
-// printed without the check characters the printer would otherwise add.
+// centred on the rectangle given. A graphic in the nibble, raw or
+// compressed form (0, 1, 3) overwrites what lies under it, its white too;
+// forms 4 and 5 are ORed. A barcode of check-digit type 1 is printed
+// without the check characters the printer would otherwise add; Code 39
+// and NW7 data get the start and stop characters they lack.
 //
 // It refuses what it does not know: an unknown command, a parameter out of
 // its form or range, a field number used twice in one image buffer, a
