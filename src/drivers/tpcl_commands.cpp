@@ -13,14 +13,20 @@ TecDriverData TecDriverDataFromDevMode(const CDevModeView& devMode)
 {
     // Without the TEC driver's block (a file, a one-off printer, another
     // driver): the gap sensor, batch issue and thermal transfer, which
-    // every family reads alike, the rest left to the printer.
+    // every family reads alike, the rest left to the printer. Graphics go
+    // as nibbles ORed onto the image buffer, so that a text or barcode sent
+    // as a graphic leaves the lines and boxes drawn before it whole, as
+    // the label shows them (the overwriting forms clear what lies under
+    // the graphic's white).
     TecDriverData d;
     d.sensor = '2';
     d.issueMode = 'C';
     d.ribbon = '2';
+    d.graphicSetting = 64;
     if (!devMode.HasHeader()) return d;
     const size_t t = PrivateSettingsOffset(devMode.SpecVersion());
     if (t == 0) return d;
+    d.graphicSetting = 0;
     // Reads past a short block give 0, never bytes beyond it.
     d.present = true;
     d.ribbon = char(devMode.Byte(t + TEC_RIBBON));
@@ -161,9 +167,12 @@ std::string TpclBoxCommands(int x, int y, int width, int height, int pen)
     if (t <= 0) t = 1;
     std::string out;
     auto ring = [&](int inset, int w) { LineCommand(out, left + inset, top + inset, right - inset, bottom - inset, 1, w); };
+    // The printer centres a rectangle's outline on its edges: a ring of
+    // width w lies w/2 inside the box's edge to keep within it. Rings of 9
+    // step inwards by 8 (they overlap by one), the rest comes last.
     if (t > 8) {
         const int rings = b / 80;
-        for (int k = 1; k <= rings; ++k) ring(8 * k, 9);
+        for (int k = 0; k < rings; ++k) ring(8 * k + 9 / 2, 9);
         if (t % 8 != 0) ring(8 * rings + (t % 8) / 2, t % 8);
     } else {
         ring(t / 2, t);

@@ -251,9 +251,10 @@ BOOL CTpclDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDr
         data = ToUpperAscii(data);
     if (Refuses(obj, data)) return TRUE;
     const int rotation = b->m_nRotation & 3;
-    if (b->m_nTextPlacement == BTP_DEFAULT) {
+    if (b->m_nTextPlacement == BTP_DEFAULT && obj->m_nOutputMethod == OM_NATIVE) {
         // The base places the whole object, its line of text included; the
         // printer places the bars, so the field starts at the bars' corner.
+        // (With the line as a graphic the base places the bars themselves.)
         CRect whole, object, bars, text;
         b->GetPrintRect(nullptr, pos, &whole, FALSE);
         b->LayoutBarcode(nullptr, pos, &object, &bars, &text);
@@ -272,11 +273,14 @@ BOOL CTpclDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDr
     const int code = TpclRotationCode(rotation);
     std::string field = StrFormat("{XB%02d;%04d,%04d,", m_nBarcodeField, x / 10, y / 10);
     const bool elements = s->family == SymbologyFamily::TwoWidth;
+    // Check-digit type: 1 prints the data as it is (a check digit the
+    // object asks for is already in it); 3 has the printer add the check
+    // characters Code 128 and Code 93 cannot be read without.
     if (elements)
         field += StrFormat("%c,%01d,%02d,%02d,%02d,%02d,%02d,%01d,%04d", s->tpcl, 1, module, module, wide, wide, module,
                            code, height);
     else
-        field += StrFormat("%c,%01d,%02d,%01d,%04d", s->tpcl, 1, module, code, height);
+        field += StrFormat("%c,%01d,%02d,%01d,%04d", s->tpcl, 3, module, code, height);
     field += Increment(obj, pass);
     field += elements ? StrFormat(",%01d,%02d", 0, 0) : StrFormat(",%03d,%01d,%02d", 0, 0, 0);
     field += '=';

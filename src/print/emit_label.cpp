@@ -88,7 +88,9 @@ void CPrintDriver::EmitBarcode(CPrintPort* port, CDrawObj* obj, CLabelPos* pos, 
         break;
     }
     case OM_BARS_NATIVE: {
-        if (aboveOrBelow) {
+        // Default placement comes here only for printers without a line of
+        // their own under the bars.
+        if (aboveOrBelow || placement == BTP_DEFAULT) {
             const CPoint t = PlaceBox(text, 0, physical);
             DrawGraphic(port, obj, t.x, t.y, GraphicNameFor(obj, column, pass));
         }

@@ -234,8 +234,11 @@ int CPrintDriver::ClassifyObject(CDrawObj* obj)
                 m = native ? OM_BARS_NATIVE : OM_BITMAP;
             break;
         default:
+            // A printer that draws no line of its own under native bars
+            // (query 9) prints the line as text in one of its fonts, or as
+            // a graphic like a line above or below.
             if (native)
-                m = OM_NATIVE;
+                m = GetCapability(9, 0) == 1 && b->DrawsText() && !printerFont ? OM_BARS_NATIVE : OM_NATIVE;
             else if (b->m_nSymbology != BS_PDF417 && printerFont)
                 m = OM_TEXT_NATIVE;
             else

@@ -11,6 +11,7 @@
 #include "drivers/tpcl_commands.h"
 #include "platform/devmode.h"
 #include "platform/monobitmap.h"
+#include "support/tpcl_interpreter.h"
 
 namespace {
 
@@ -40,13 +41,14 @@ TEST(TpclCommands, ThickBoxesAreRingsOfWidthNineThenTheRest)
         {0, "{LC;0100,0050,0500,0350,1,1|}\r\n"},
         {30, "{LC;0101,0051,0499,0349,1,3|}\r\n"},
         {80, "{LC;0104,0054,0496,0346,1,8|}\r\n"},
-        // 2 mm: two rings of 9 inset 8 and 16, one of 4 inset 18.
+        // 2 mm: two rings of 9 inset 4 and 12 (each centred on its
+        // edges: tenths 0 to 8 and 8 to 16), one of 4 inset 18 (16 to 20).
         {200,
-         "{LC;0108,0058,0492,0342,1,9|}\r\n{LC;0116,0066,0484,0334,1,9|}\r\n"
+         "{LC;0104,0054,0496,0346,1,9|}\r\n{LC;0112,0062,0488,0338,1,9|}\r\n"
          "{LC;0118,0068,0482,0332,1,4|}\r\n"},
         // A multiple of 8 tenths leaves no rest.
-        {160, "{LC;0108,0058,0492,0342,1,9|}\r\n{LC;0116,0066,0484,0334,1,9|}\r\n"},
-        {90, "{LC;0108,0058,0492,0342,1,9|}\r\n{LC;0108,0058,0492,0342,1,1|}\r\n"},
+        {160, "{LC;0104,0054,0496,0346,1,9|}\r\n{LC;0112,0062,0488,0338,1,9|}\r\n"},
+        {90, "{LC;0104,0054,0496,0346,1,9|}\r\n{LC;0108,0058,0492,0342,1,1|}\r\n"},
     };
     for (const BoxCase& c : cases) EXPECT_EQ(TpclBoxCommands(1000, 500, 4000, 3000, c.pen), c.expected) << c.pen;
     // The pen never counts for more than the box's smaller side.
@@ -260,10 +262,11 @@ TEST(TpclCommands, DriverDataAtTheOffsetOfTheSpecVersion)
     }
     // Another version has no TEC block; no settings at all neither. Such a
     // job issues with the gap sensor, batch issue and thermal transfer for
-    // a TEC printer and any other alike.
+    // a TEC printer and any other alike, and ORs its graphics as nibbles.
     for (const std::vector<std::uint8_t>& none : {MakeDevMode("x", 0, 2000, 0x300), std::vector<std::uint8_t>()}) {
         const TecDriverData d = TecDriverDataFromDevMode(CDevModeView(none));
         EXPECT_FALSE(d.present);
+        EXPECT_EQ(TpclGraphicMode(d.graphicSetting), 4);
         for (const TpclPrinter printer : {TpclPrinter{kTecFamily, 1}, TpclPrinter{0, 0}})
             EXPECT_EQ(TpclIssueLines(d, printer, 1), "{XS;I,0001,0002C3201|}\r\n{C|}\r\n");
         EXPECT_EQ(TpclSetupAdjustments(d, TpclPrinter{}), "{AY;+00,0|}\r\n{C|}\r\n");
@@ -300,46 +303,7 @@ TEST(TpclCommands, NibbleAndRawGraphicData)
 // the data is malformed or does not fill exactly `height` rows.
 bool DecodeCompressed(const std::string& data, int rowBytes, int height, std::vector<std::uint8_t>& rows)
 {
-    if (data.size() < 2) return false;
-    const size_t length = size_t(std::uint8_t(data[0])) << 8 | std::uint8_t(data[1]);
-    if (length != data.size() - 2) return false;
-    size_t at = 2;
-    auto next = [&](std::uint8_t& v) {
-        if (at >= data.size()) return false;
-        v = std::uint8_t(data[at++]);
-        return true;
-    };
-    const size_t n = size_t(rowBytes);
-    rows.assign(n * size_t(height), 0);
-    for (int y = 0; y < height; ++y) {
-        std::vector<std::uint8_t> values(n, 0);
-        // An unchanged row is a tree without set values: a zero level-1
-        // byte for each 512 values.
-        for (size_t chunk = 0; chunk < n; chunk += 512) {
-            std::uint8_t l1 = 0;
-            if (!next(l1)) return false;
-            for (int b = 0; b < 8; ++b) {
-                if (!(l1 & (0x80 >> b))) continue;
-                std::uint8_t l2 = 0;
-                if (!next(l2) || l2 == 0) return false;
-                for (int g = 0; g < 8; ++g) {
-                    if (!(l2 & (0x80 >> g))) continue;
-                    std::uint8_t l3 = 0;
-                    if (!next(l3) || l3 == 0) return false;
-                    for (int i = 0; i < 8; ++i) {
-                        if (!(l3 & (0x80 >> i))) continue;
-                        const size_t index = chunk + size_t(b) * 64 + size_t(g) * 8 + size_t(i);
-                        std::uint8_t v = 0;
-                        if (!next(v) || v == 0 || index >= n) return false;
-                        values[index] = v;
-                    }
-                }
-            }
-        }
-        for (size_t i = 0; i < n; ++i)
-            rows[size_t(y) * n + i] = y > 0 ? std::uint8_t(values[i] ^ rows[size_t(y - 1) * n + i]) : values[i];
-    }
-    return at == data.size();
+    return kvtest::TpclDecodeCompressed(data, rowBytes, rows) && rows.size() == size_t(rowBytes) * size_t(height);
 }
 
 TEST(TpclCommands, CompressedGraphicByHand)

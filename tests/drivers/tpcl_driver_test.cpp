@@ -126,8 +126,9 @@ TEST(TpclJob, TextAndBarcodeFields)
     // Code 39 upper-cased, element widths: narrow 2 dots, wide 3 x 2,
     // 10 mm high; no serial: "+" and ten zeros.
     EXPECT_EQ(bars[0], "XB00;0030,0150,3,1,02,02,06,06,02,0,0100,+0000000000,0,00=AB-12");
-    // Code 128 with a module, in the printer's subset codes.
-    EXPECT_EQ(bars[1].substr(0, 44), "XB01;0030,0250,A,1,02,0,0080,+0000000000,000");
+    // Code 128 with a module, in the printer's subset codes, its check
+    // character added by the printer (check-digit type 3).
+    EXPECT_EQ(bars[1].substr(0, 44), "XB01;0030,0250,A,3,02,0,0080,+0000000000,000");
     EXPECT_EQ(bars[1].substr(bars[1].find('=')), "=>:KV>51234");
 }
 

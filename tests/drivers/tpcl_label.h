@@ -2,13 +2,12 @@
 // A label for the TPCL driver's tests (the ZPL test label switched to TEC
 // TPCL, code 10, whose driver the language table makes), and a strict
 // reader that splits a TPCL stream into its commands.
-#include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "drivers/tpcl_driver.h"
 #include "platform/strutil.h"
+#include "support/tpcl_interpreter.h"
 #include "zpl_label.h"
 
 namespace tpcltest {
@@ -54,57 +53,14 @@ struct TpclLabel : zpltest::ZplLabel {
     }
 };
 
-// The commands of a stream, each without its "{" and "|}": every command
-// must be framed and followed by CR LF; a graphic command's data is
-// counted by its own parameters (nibbles, raw bytes or the compressed
-// form's length), so any bytes may stand in it. False with a reason when
-// the stream is not made of such commands.
+// The commands of a stream, each without its "{" and "|}", as the small
+// TPCL printer splits them (support/tpcl_interpreter.h): every command
+// framed and followed by CR LF, a graphic command's data counted by its
+// own parameters. False with a reason when the stream is not made of such
+// commands.
 inline bool SplitTpcl(const std::string& s, std::vector<std::string>* commands, std::string* error)
 {
-    size_t at = 0;
-    while (at < s.size()) {
-        if (s[at] != '{') {
-            *error = StrFormat("byte %zu is not the start of a command", at);
-            return false;
-        }
-        size_t end = std::string::npos;
-        if (s.compare(at, 4, "{SG;") == 0) {
-            // x, y, width, height, mode, then the data.
-            int x = 0, y = 0, w = 0, h = 0, mode = 0, used = 0;
-            if (std::sscanf(s.c_str() + at, "{SG;%4d,%4d,%4d,%4d,%1d,%n", &x, &y, &w, &h, &mode, &used) != 5 || used == 0) {
-                *error = "a graphic command without its parameters";
-                return false;
-            }
-            const size_t data = at + size_t(used);
-            size_t length = size_t((w + 7) / 8) * size_t(h);
-            if (mode == 0 || mode == 4) length *= 2;
-            if (mode == 3) {
-                if (data + 2 > s.size()) return *error = "a compressed graphic cut short", false;
-                length = 2 + (size_t(std::uint8_t(s[data])) << 8 | std::uint8_t(s[data + 1]));
-            }
-            end = data + length;
-            if (s.compare(end, 2, "|}") != 0) {
-                *error = StrFormat("a graphic command whose data does not end where its parameters say (%zu)", end);
-                return false;
-            }
-        } else {
-            // "{", "|" and "}" stand for ESC, LF and NUL: the first of
-            // any of them must be the command's own end.
-            end = s.find("|}", at);
-            const size_t inner = s.find_first_of(std::string_view("{|}\x1B\n\0", 6), at + 1);
-            if (end == std::string::npos || inner != end) {
-                *error = StrFormat("the command at %zu does not end before another starts", at);
-                return false;
-            }
-        }
-        if (s.compare(end + 2, 2, "\r\n") != 0) {
-            *error = StrFormat("the command at %zu is not followed by CR LF", at);
-            return false;
-        }
-        commands->push_back(s.substr(at + 1, end - at - 1));
-        at = end + 4;
-    }
-    return true;
+    return kvtest::TpclSplit(s, commands, error);
 }
 
 // The commands that begin with a prefix.

@@ -48,12 +48,12 @@ std::vector<CPoint> Unmatched(const CMonoBitmap& a, const CMonoBitmap& b, const 
     return out;
 }
 
-CRect InkBox(const CMonoBitmap& b, const CRect& r)
+CRect InkBox(const CMonoBitmap& b, const CRect& r, const std::vector<CRect>& skipped)
 {
     CRect ink(r.right, r.bottom, r.left, r.top);
     for (int y = std::max(0, r.top); y < std::min(b.Height(), r.bottom); ++y)
         for (int x = std::max(0, r.left); x < std::min(b.Width(), r.right); ++x)
-            if (b.IsBlack(x, y)) {
+            if (b.IsBlack(x, y) && !Inside(skipped, x, y)) {
                 ink.left = std::min(ink.left, x), ink.right = std::max(ink.right, x + 1);
                 ink.top = std::min(ink.top, y), ink.bottom = std::max(ink.bottom, y + 1);
             }
@@ -78,10 +78,13 @@ namespace {
 // the ink's leading edge (left for N, top for R, right for I, bottom for B)
 // within a few dots of the cells'. (The printer's glyphs are its own, so
 // the ink's other edges are left alone.)
-void ExpectTextInCells(const CMonoBitmap& rendered, const ZplField& field, bool barcodeLine)
+void ExpectTextInCells(const CMonoBitmap& rendered, const ZplField& field, bool barcodeLine,
+                       const std::vector<CRect>& bars)
 {
     const CRect cells = field.extent;
-    const CRect ink = InkBox(rendered, Grown(cells, 8));
+    // Bars close by (a barcode's own line sits right under them) are not
+    // the text's ink.
+    const CRect ink = InkBox(rendered, Grown(cells, 8), bars);
     ASSERT_FALSE(ink.IsRectEmpty()) << "no rendered text at the field of " << field.data;
     const std::string where = field.data + StrFormat(" ^A%s%c: ink %d,%d-%d,%d, cells %d,%d-%d,%d", field.font.c_str(),
                                                      field.rotation, ink.left, ink.top, ink.right, ink.bottom,
@@ -204,8 +207,11 @@ void ExpectPrintsAsRendered(CKVDoc& doc, const CLabelPos& at, const ZplFormat& f
     EXPECT_TRUE(missing.empty()) << missing.size() << " rendered dots the printer leaves white, first at "
                                  << missing.front().x << "," << missing.front().y;
 
+    std::vector<CRect> bars;
+    for (const ZplField& field : format.fields)
+        if (field.kind == ZplField::Barcode) bars.push_back(Grown(field.extent, 2));
     for (const ZplField& field : format.fields) {
-        if (field.kind == ZplField::Text) ExpectTextInCells(rendered, field, lines.count(field.data) > 0);
+        if (field.kind == ZplField::Text) ExpectTextInCells(rendered, field, lines.count(field.data) > 0, bars);
         if (field.kind == ZplField::Barcode) {
             // Both read back alike: the printer's bars, and the label's
             // symbol with its quiet zone and text around it.

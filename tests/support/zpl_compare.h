@@ -23,8 +23,9 @@ bool Inside(const std::vector<CRect>& areas, int x, int y);
 bool BlackNear(const CMonoBitmap& b, int x, int y, int reach);
 // Black dots of a with no black dot of b within reach, outside the masked areas.
 std::vector<CPoint> Unmatched(const CMonoBitmap& a, const CMonoBitmap& b, const std::vector<CRect>& masked, int reach);
-// The black dots' bounding box of b inside r; empty when none.
-CRect InkBox(const CMonoBitmap& b, const CRect& r);
+// The black dots' bounding box of b inside r, leaving out those inside the
+// skipped areas; empty when none.
+CRect InkBox(const CMonoBitmap& b, const CRect& r, const std::vector<CRect>& skipped = {});
 // The part r of b (white outside b).
 CMonoBitmap Crop(const CMonoBitmap& b, const CRect& r);
 // The printing objects of list, groups opened, in drawing order.
