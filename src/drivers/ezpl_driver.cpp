@@ -45,6 +45,14 @@ CRect BarsOnly(CRect bars, int symbology, int module, int rotation)
     }
 }
 
+// How many digits end a value.
+size_t TrailingDigits(const std::string& value)
+{
+    size_t n = 0;
+    while (n < value.size() && value[value.size() - 1 - n] >= '0' && value[value.size() - 1 - n] <= '9') ++n;
+    return n;
+}
+
 bool IsScalableKind(int kind) { return kind >= PFK_ZEBRA_SCALABLE && kind <= PFK_SCALABLE_WIDE; }
 
 // An EAN/UPC symbol without a line of text of its own shows its digits in
@@ -83,10 +91,11 @@ int CEzplDriver::ClassifyObject(CDrawObj* obj)
         DigitsInSymbol(*static_cast<CDrawBarcode*>(obj)))
         obj->m_nOutputMethod = OM_NATIVE;
     if (variability != 1) return variability;
-    // The printer counts on the value at the end of the field: a field whose
-    // data as sent does not end with the serial's value (a Code 128 whose
-    // digits a code set splits, a readable line with its check digit) is
-    // made label by label instead.
+    // The printer counts on the digits at the end of the field: a field
+    // whose data as sent does not end with the serial's value, or whose
+    // value does not end in digits (a Code 128 whose digits a code set
+    // splits, a readable line with its check digit), is made label by
+    // label instead.
     CVariable* serial = CountedSerial(obj);
     bool countable = serial != nullptr;
     if (countable) {
@@ -98,7 +107,7 @@ int CEzplDriver::ClassifyObject(CDrawObj* obj)
             const bool line = b->m_nTextPlacement == BTP_ABOVE || b->m_nTextPlacement == BTP_BELOW;
             if (line && !EndsWith(b->GetHumanReadable(&pos), value)) countable = false;
         }
-        if (value.empty() || !EndsWith(field, value)) countable = false;
+        if (TrailingDigits(value) == 0 || !EndsWith(field, value)) countable = false;
     }
     if (countable) return variability;
     obj->m_nVariability = 2;
@@ -220,10 +229,13 @@ bool CEzplDriver::Counted(const CDrawObj* obj, int pass, const std::string& data
     CVariable* serial = CountedSerial(obj);
     if (!serial) return false;
     const std::string value = serial->GetValue(m_pEmitting, const_cast<CDrawObj*>(obj));
-    if (value.empty() || !EndsWith(data, value)) return false;
+    const size_t digits = TrailingDigits(value);
+    if (digits == 0 || !EndsWith(data, value)) return false;
+    // The counter holds the number's digits; what stands before them is
+    // the field's own text.
     const int number = m_nCounter++;
-    counter = EzplCounterLine(number, value, obj->m_nSerialStep);
-    field = data.substr(0, data.size() - value.size()) + StrFormat("^C%d", number);
+    counter = EzplCounterLine(number, value.substr(value.size() - digits), obj->m_nSerialStep);
+    field = data.substr(0, data.size() - digits) + StrFormat("^C%d", number);
     return true;
 }
 

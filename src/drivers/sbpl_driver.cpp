@@ -91,11 +91,12 @@ int CSbplDriver::ClassifyObject(CDrawObj* obj)
         obj->m_nOutputMethod = OM_BITMAP;
     if (variability != 1) return variability;
     // The printer counts the last digits of what it is given, the same data
-    // as many times as the counter's repeat says. A serial whose value is
-    // not the end of the field as sent (a Code 39 between its asterisks, a
-    // Code 128 whose digits a code set splits, an EAN/UPC line with its
-    // check digit) or whose run the counter cannot hold is made label by
-    // label instead; so is a barcode that does not go as native bars.
+    // as many times as the counter's repeat says. A serial whose value does
+    // not end in digits or is not the end of the field as sent (a Code 39
+    // between its asterisks, a Code 128 whose digits a code set splits, an
+    // EAN/UPC line with its check digit), or whose run the counter cannot
+    // hold, is made label by label instead; so is a barcode that does not
+    // go as native bars.
     bool countable = !(b && obj->m_nOutputMethod != OM_NATIVE);
     const CVariable* serial = CountedSerial(obj);
     if (countable)
@@ -110,7 +111,8 @@ int CSbplDriver::ClassifyObject(CDrawObj* obj)
                               (b->m_nTextPlacement == BTP_DEFAULT && !b->m_strFontName.empty());
             if (line && !EndsWith(b->GetHumanReadable(&pos), value)) countable = false;
         }
-        if (value.empty() || !EndsWith(field, value)) countable = false;
+        const bool digit = !value.empty() && value.back() >= '0' && value.back() <= '9';
+        if (!digit || !EndsWith(field, value)) countable = false;
     }
     if (countable) return variability;
     obj->m_nVariability = 2;
