@@ -210,6 +210,7 @@ bool EzplPrinter::Run(std::string_view s, std::string* error)
             if (!Integer(p[0], f.at.x) || !Integer(p[1], f.at.y)) return fail("a malformed graphic " + line);
             f.name = p[2];
             if (!graphics.count(f.name)) return fail("a graphic placed that was never stored: " + f.name);
+            f.image = graphics.at(f.name);
             break;
         }
         default: return fail("an unknown label command \"" + line + "\"");
@@ -266,7 +267,7 @@ CMonoBitmap EzplPrinter::Draw(EzplLabel& label, int width, int height, int k, st
             fill(f.end.x - f.sides, f.at.y, f.end.x, f.end.y);
             break;
         case EzplField::Graphic: {
-            const CMonoBitmap& image = graphics.at(f.name);
+            const CMonoBitmap& image = f.image;
             f.extent = CRect(f.at.x, f.at.y, f.at.x + image.Width(), f.at.y + image.Height());
             PutBlack(canvas, image, f.at);
             break;

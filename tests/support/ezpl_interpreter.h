@@ -40,7 +40,8 @@ struct EzplField {
     // Line and box: the far corner and the box's side widths.
     CPoint end;
     int sides = 0, topAndBottom = 0;
-    std::string name;  // graphic
+    std::string name;  // graphic, and the image stored under it when it was placed
+    CMonoBitmap image;
     std::string data;  // as sent, without a counter reference
     int counter = -1;  // "^C%d" at the end of the data
     CRect extent;      // where it printed (after Draw)
