@@ -326,10 +326,13 @@ BOOL CPrintDriver::PrintSerialLabels(CPrintPort* port)
         CLabelPos first = PosOf(0);
         if (!PrintFormat(port, &first, a, int(k), s, 1) || !AfterFormat(int(k * a * s), int(k * s))) return FALSE;
     }
+    // The rows left over share one serial value: one format printed once,
+    // its row repeated r times (a quantity of r with r repeats would print
+    // r x r rows).
     const int r = int((n % ((long long)a * s)) / a);
     if (r > 0) {
         CLabelPos first = PosOf(int(k * a * s));
-        if (!PrintFormat(port, &first, a, r, r, 1) || !AfterFormat(a * r, r)) return FALSE;
+        if (!PrintFormat(port, &first, a, 1, r, 1) || !AfterFormat(a * r, r)) return FALSE;
     }
     if (n % a > 0) {
         CLabelPos first = PosOf(int((n / a) * a));

@@ -303,14 +303,26 @@ TEST(SbplJob, SerialNumbersThePrinterCounts)
     EXPECT_EQ(bars.step, 2);
     EXPECT_EQ(kvtest::SbplPrinter::FieldText(bars, 2), ">H504");
 
-    // Two labels of each number: the counter repeats each twice.
-    CommandLabel twice(9);
-    CVariable* v = twice.Serial(twice.Text("", CPoint(200, 200), "SATO Font M"), "7");
-    v->m_nRepeat = 2;
-    const std::vector<kvtest::SbplLabel> repeated = Printed(Read(twice.Print(6)));
-    ASSERT_FALSE(repeated.empty());
-    EXPECT_EQ(repeated[0].fields.at(0).repeat, 2);
-    EXPECT_EQ(repeated[0].quantity, 6);
+    // Several labels of each number: the counter repeats each; the labels
+    // left over print once more, the next number on each.
+    const struct {
+        int repeat, labels;
+        std::vector<std::string> printed;  // "quantity x repeat: data"
+    } runs[] = {
+        {2, 6, {"6x2: 7"}},
+        {3, 5, {"3x3: 7", "2x2: 8"}},
+        {3, 8, {"6x3: 7", "2x2: 9"}},
+    };
+    for (const auto& run : runs) {
+        CommandLabel twice(9);
+        CVariable* v = twice.Serial(twice.Text("", CPoint(200, 200), "SATO Font M"), "7");
+        v->m_nRepeat = run.repeat;
+        std::vector<std::string> printedRuns;
+        for (const kvtest::SbplLabel& label : Printed(Read(twice.Print(run.labels))))
+            printedRuns.push_back(StrFormat("%dx%d: %s", label.quantity, label.fields.at(0).repeat,
+                                            label.fields.at(0).data.c_str()));
+        EXPECT_EQ(printedRuns, run.printed) << run.repeat << " x " << run.labels;
+    }
 }
 
 TEST(SbplJob, SerialsThePrinterCannotCountAreMadeLabelByLabel)
