@@ -222,13 +222,13 @@ std::string CEzplDriver::BarcodeData(CDrawBarcode& b, CLabelPos* pos)
     }
 }
 
-bool CEzplDriver::Counted(const CDrawObj* obj, int pass, const std::string& data, std::string& counter,
+bool CEzplDriver::Counted(CDrawObj* obj, int pass, const std::string& data, std::string& counter,
                           std::string& field)
 {
     if (obj->m_nVariability != 1 || pass != 1 || !m_pEmitting) return false;
     CVariable* serial = CountedSerial(obj);
     if (!serial) return false;
-    const std::string value = serial->GetValue(m_pEmitting, const_cast<CDrawObj*>(obj));
+    const std::string value = serial->GetValue(m_pEmitting, obj);
     const size_t digits = TrailingDigits(value);
     if (digits == 0 || !EndsWith(data, value)) return false;
     // The counter holds the number's digits; what stands before them is

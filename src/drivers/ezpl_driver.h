@@ -63,7 +63,7 @@ private:
     // A field the printer counts: the counter line, and the field's data
     // up to the counted value followed by the counter's reference. Empty
     // when the field is not counted.
-    bool Counted(const CDrawObj* obj, int pass, const std::string& data, std::string& counter,
+    bool Counted(CDrawObj* obj, int pass, const std::string& data, std::string& counter,
                  std::string& field);
 
     GodexDriverData m_data;

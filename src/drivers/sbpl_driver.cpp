@@ -25,7 +25,7 @@ constexpr int kMostPerFormat = 999999;
 
 // The serial number a printer-counted field counts: the object's last
 // serial variable.
-const CVariable* CountedSerial(const CDrawObj* obj)
+CVariable* CountedSerial(const CDrawObj* obj)
 {
     for (auto it = obj->m_variables.rbegin(); it != obj->m_variables.rend(); ++it)
         if ((*it)->m_nKind == VK_SERIAL) return *it;
@@ -98,12 +98,12 @@ int CSbplDriver::ClassifyObject(CDrawObj* obj)
     // hold, is made label by label instead; so is a barcode that does not
     // go as native bars.
     bool countable = !(b && obj->m_nOutputMethod != OM_NATIVE);
-    const CVariable* serial = CountedSerial(obj);
+    CVariable* serial = CountedSerial(obj);
     if (countable)
         countable = serial && SbplCountable(std::max(1, serial->PrinterSerialRows()), obj->m_nSerialStep);
     if (countable) {
         CLabelPos pos;
-        const std::string value = const_cast<CVariable*>(serial)->GetValue(&pos, obj);
+        const std::string value = serial->GetValue(&pos, obj);
         std::string field = obj->GetLabelText(&pos);
         if (b) {
             field = BarcodeData(*b, &pos);
