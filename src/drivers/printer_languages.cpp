@@ -3,7 +3,9 @@
 #include "drivers/dpl_driver.h"
 #include "drivers/epl_driver.h"
 #include "drivers/epl_store_driver.h"
+#include "drivers/ezpl_driver.h"
 #include "drivers/ipl_driver.h"
+#include "drivers/sbpl_driver.h"
 #include "drivers/tpcl_driver.h"
 #include "drivers/tspl_driver.h"
 #include "drivers/zpl_driver.h"
@@ -18,16 +20,16 @@ const std::vector<PrinterLanguageRow> kLanguages = {
     {3, "tspl", "TSPL", true, true, MakeDriver<CTsplDriver>},
     {4, "dpl", "DPL (Datamax driver settings)", true, false, MakeDplWinDriver<4>},
     {5, "dpl", "DPL", true, true, MakeDriver<CDpl5Driver>},
-    {6, "ezpl", "Godex EZPL", true, true},
+    {6, "ezpl", "Godex EZPL", true, true, MakeDriver<CEzplDriver>},
     {7, "ipl", "Intermec IPL", true, true, MakeDriver<CIplDriver>},
     {8, "dpl", "DPL (BY BTP)", true, false, MakeDriver<CDpl8Driver>},
-    {9, "sbpl", "SATO SBPL", true, true},
+    {9, "sbpl", "SATO SBPL", true, true, MakeDriver<CSbplDriver>},
     {10, "tpcl", "TEC TPCL", true, true, MakeDriver<CTpclDriver>},
     {11, "epl", "EPL2", true, true, MakeDriver<CEplDriver>},
     {14, "tspl", "TSPL (TSC driver settings)", true, false, MakeDriver<CTspl14Driver>},
     {15, "epl", "EPL2 (driver settings, stored forms)", true, false, MakeDriver<CEplStoreDriver>},
     {16, "dpl", "DPL (Datamax driver settings)", true, false, MakeDplWinDriver<16>},
-    {17, "sbpl", "SATO SBPL (FARS)", true, false},
+    {17, "sbpl", "SATO SBPL (FARS)", true, false, MakeDriver<CSbpl17Driver>},
     {19, "epl", "EPL2 (Argox)", true, false, MakeDriver<CEpl19Driver>},
     {101, "none", "printer driver only", false, false},
     {102, "none", "printer driver only", false, false},

@@ -175,6 +175,11 @@ TEST(DriverBase, FormatsOfEachMode)
     auto fixed = [](JobDoc& j) { j.Text(kPrinterFont, j.Var(VK_FIXED, "A")); };
     auto counted = [](JobDoc& j) { j.Text(kPrinterFont, j.Var(VK_SERIAL, "0001")); };
     auto perLabel = [](JobDoc& j) { j.Text("Arial", j.Var(VK_SERIAL, "0001")); };
+    auto threeRows = [](JobDoc& j) {
+        CVariable* v = j.Var(VK_SERIAL, "0001");
+        v->m_nRepeat = 3;
+        j.Text(kPrinterFont, v);
+    };
     auto labelSerial = [](JobDoc& j) {
         CVariable* v = j.Var(VK_SERIAL, "0001");
         v->m_nCountBasis = 1;
@@ -185,12 +190,7 @@ TEST(DriverBase, FormatsOfEachMode)
          {"format 0/0.0 across=2 quantity=2 replicates=1 pass=0", "format 0/0.0 across=1 quantity=1 replicates=1 pass=0"}},
         {"mode 1: one format of four, then the partial row at label 4 (record 2)", 4, 2, 3, counted,
          {"format 0/0.0 across=4 quantity=1 replicates=1 pass=1", "format 4/2.0 across=2 quantity=1 replicates=1 pass=1"}},
-        {"mode 1: each number on three labels, the last two labels one more number printed twice", 1, 1, 8,
-         [](JobDoc& j) {
-             CVariable* v = j.Var(VK_SERIAL, "0001");
-             v->m_nRepeat = 3;
-             j.Text(kPrinterFont, v);
-         },
+        {"mode 1: a serial on three rows, eight labels: two values three times, then one twice", 1, 1, 8, threeRows,
          {"format 0/0.0 across=1 quantity=2 replicates=3 pass=1", "format 6/6.0 across=1 quantity=1 replicates=2 pass=1"}},
         {"mode 2: copies a multiple of the row, one format per label", 2, 2, 3, perLabel,
          {"format 0/0.0 across=2 quantity=1 replicates=1 pass=3", "format 2/1.0 across=2 quantity=1 replicates=1 pass=3",
@@ -588,20 +588,24 @@ TEST(DriverBase, BmpFileIsBottomUpWithBlackThenWhite)
 
 TEST(DriverBase, LanguagesWithoutADriverRefuseInsteadOfPrintingGraphics)
 {
-    // A command language of the table that has no driver class yet.
-    const PrinterLanguageRow* unbuilt = nullptr;
+    // A command language of the table that has no driver class, else a
+    // code the table does not know (a document from elsewhere).
+    int code = 12;
+    std::string title = "with code 12";
     for (const PrinterLanguageRow& row : PrinterLanguageRows())
-        if (row.commands && !row.make) unbuilt = &row;
-    if (!unbuilt) GTEST_SKIP() << "every command language has its driver";
+        if (row.commands && !row.make) {
+            code = row.code;
+            title = row.title;
+        }
     CKVDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    doc.m_format.m_nLanguage = unbuilt->code;
+    doc.m_format.m_nLanguage = code;
     doc.m_format.SetProperty(LFP_WINDOWS_DRIVER, "");
     doc.OnPrinterChanged();
     auto* unsupported = dynamic_cast<CUnsupportedLanguageDriver*>(doc.m_driver.get());
     ASSERT_NE(unsupported, nullptr);
     EXPECT_FALSE(unsupported->PrintJob("any", TRUE));
-    EXPECT_EQ(unsupported->LastError(), StrFormat("The printer language %s is not supported yet", unbuilt->title));
+    EXPECT_EQ(unsupported->LastError(), StrFormat("The printer language %s is not supported yet", title.c_str()));
 
     doc.m_format.SetProperty(LFP_WINDOWS_DRIVER, "Y");
     doc.OnPrinterChanged();
