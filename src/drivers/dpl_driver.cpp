@@ -91,19 +91,9 @@ BOOL CDplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, int
         format.Open();
         m_strRefusal.clear();
         Put(&format, FormatOpening(across));
-        for (int i = 0; i < across; ++i) {
-            CLabelPos pos = start;
-            pos.m_nLabel += i;
-            LocateLabel(&pos, pos.m_nLabel);
-            m_pEmitting = &pos;
-            EmitLabel(&format, &pos, i, pass, replicates);
-        }
-        m_pEmitting = nullptr;
+        EmitRow(&format, start, across, pass, replicates);
         Put(&format, FormatClosing(across, part, replicates));
-        if (!m_strRefusal.empty()) {
-            m_strError = m_strRefusal;
-            return FALSE;
-        }
+        if (TakeRefusal()) return FALSE;
         if (done > 0 && !port->NewDocument()) return FALSE;
         if (!port->Write(bytes.data(), bytes.size())) return FALSE;
         done += part;
@@ -113,10 +103,7 @@ BOOL CDplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, int
 
 BOOL CDplDriver::DownloadGraphic(CPrintPort* port, const std::string& name, const CMonoBitmap& bitmap)
 {
-    if (Refuses(nullptr, name)) {
-        m_strError = m_strRefusal;
-        return FALSE;
-    }
+    if (Refuses(nullptr, name) && TakeRefusal()) return FALSE;
     const std::vector<std::uint8_t> image = GetImageFileData(bitmap, IMAGE_PCX);
     if (image.empty()) return TRUE;
     if (!Put(port, "\x02xAG" + name + "\r\x02IAP" + name + "\r")) return FALSE;
@@ -165,10 +152,9 @@ bool CDplDriver::Refuses(const CDrawObj* obj, const std::string& data)
 {
     const size_t at = DplForbiddenByte(data);
     if (at == std::string::npos) return false;
-    if (m_strRefusal.empty())
-        m_strRefusal = RefusedDataMessage("DPL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
-                                          data[at] == kDplStx || data[at] == kDplSoh ? "the start of a command"
-                                                                                     : "the end of the field's record");
+    KeepRefusal(RefusedDataMessage("DPL", obj, EmittingLabel(), data, at,
+                                   data[at] == kDplStx || data[at] == kDplSoh ? "the start of a command"
+                                                                              : "the end of the field's record"));
     return true;
 }
 

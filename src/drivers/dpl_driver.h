@@ -98,8 +98,6 @@ private:
     // The record that follows a printer-counted serial field.
     std::string IncrementLine(const CDrawObj* obj, int pass) const;
 
-    std::string m_strRefusal;     // why the format being made cannot be sent
-    const CLabelPos* m_pEmitting = nullptr;  // the label whose fields are made
 };
 
 // Codes 2, 4 and 16: the settings of the Datamax system driver.

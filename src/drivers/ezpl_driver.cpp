@@ -4,6 +4,7 @@
 
 #include "data/variable.h"
 #include "drivers/command_helpers.h"
+#include "drivers/epl_commands.h"
 #include "drivers/zpl_commands.h"
 #include "encoders/linear_entries.h"
 #include "encoders/symbology.h"
@@ -140,19 +141,9 @@ BOOL CEzplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
     m_strRefusal.clear();
     m_nCounter = 0;
     Put(&format, StrFormat("^P%d\r\n^C%d\r\n^L\r\n", std::max(1, quantity), std::max(1, replicates)));
-    for (int i = 0; i < across; ++i) {
-        CLabelPos pos = *first;
-        pos.m_nLabel += i;
-        LocateLabel(&pos, pos.m_nLabel);
-        m_pEmitting = &pos;
-        EmitLabel(&format, &pos, i, pass, replicates);
-    }
-    m_pEmitting = nullptr;
+    EmitRow(&format, *first, across, pass, replicates);
     Put(&format, "E\r\n~AI\r\n");
-    if (!m_strRefusal.empty()) {
-        m_strError = m_strRefusal;
-        return FALSE;
-    }
+    if (TakeRefusal()) return FALSE;
     return port->Write(bytes.data(), bytes.size());
 }
 
@@ -191,12 +182,7 @@ void CEzplDriver::ConvertSize(CPoint* size)
 
 CPoint CEzplDriver::GetAnchorPoint(int left, int top, int right, int bottom, int rotation)
 {
-    switch (rotation) {
-    case 1: return CPoint(left, bottom);
-    case 2: return CPoint(right, bottom);
-    case 3: return CPoint(right, top);
-    default: return CPoint(left, top);
-    }
+    return EplAnchorPoint(left, top, right, bottom, rotation);
 }
 
 // ---- fields -------------------------------------------------------------------
@@ -205,10 +191,9 @@ bool CEzplDriver::Refuses(const CDrawObj* obj, const std::string& data)
 {
     const size_t at = EzplForbiddenByte(data);
     if (at == std::string::npos) return false;
-    if (m_strRefusal.empty())
-        m_strRefusal = RefusedDataMessage("EZPL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
-                                          data[at] == '^' ? "the start of a date, time, counter or variable"
-                                                          : "the end of the command line");
+    KeepRefusal(RefusedDataMessage("EZPL", obj, EmittingLabel(), data, at,
+                                   data[at] == '^' ? "the start of a date, time, counter or variable"
+                                                   : "the end of the command line"));
     return true;
 }
 

@@ -68,8 +68,6 @@ private:
 
     GodexDriverData m_data;
     bool m_bDataFixed = false;
-    std::string m_strRefusal;
-    const CLabelPos* m_pEmitting = nullptr;
     int m_nCounter = 0;  // counters defined in the format being made
     // The graphics stored in the printer this job: a placement of one that
     // never was (an object whose picture is empty) is left out.

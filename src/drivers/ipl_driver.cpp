@@ -112,14 +112,7 @@ BOOL CIplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, int
         m_nField = 1;
         m_bSerial = serial;
         Put(&format, IplFormatOpening());
-        for (int i = 0; i < across; ++i) {
-            CLabelPos pos = start;
-            pos.m_nLabel += i;
-            LocateLabel(&pos, pos.m_nLabel);
-            m_pEmitting = &pos;
-            EmitLabel(&format, &pos, i, pass, replicates);
-        }
-        m_pEmitting = nullptr;
+        EmitRow(&format, start, across, pass, replicates);
         Put(&format, IplFormatSelection());
         // The data entered in print mode, framed like every message.
         if (!m_strCollected.empty()) Put(&format, kIplStx + m_strCollected + kIplEtx);
@@ -129,10 +122,7 @@ BOOL CIplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, int
         m_nGraphicCount = 0;
         m_strCollected.clear();
         m_bSerial = false;
-        if (!m_strRefusal.empty()) {
-            m_strError = m_strRefusal;
-            return FALSE;
-        }
+        if (TakeRefusal()) return FALSE;
         if (!port->Write(bytes.data(), bytes.size())) return FALSE;
         done += part;
     }
@@ -190,14 +180,14 @@ std::string CIplDriver::EncodeBarcodeData(const std::string& data, int mode)
 
 void CIplDriver::Refuse(const std::string& why)
 {
-    if (m_strRefusal.empty()) m_strRefusal = why;
+    KeepRefusal(why);
 }
 
 bool CIplDriver::NextField(const CDrawObj* obj, int& number)
 {
     if (m_nField > kIplMostFields) {
         // Field 199 again would replace the field before it.
-        const int label = m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0;
+        const int label = EmittingLabel();
         Refuse(StrFormat("%s on label %d cannot be printed in IPL: its format needs more than %d fields, the most "
                          "the printer numbers; printing stopped before that label",
                          obj ? ObjectForMessage(obj).c_str() : "an object", label, kIplMostFields));
@@ -216,7 +206,7 @@ bool CIplDriver::DataPart(const CDrawObj* obj, int number, const std::string& da
     size_t at = std::string::npos;
     const std::string shifted = IplShiftedData(data, &at);
     if (at != std::string::npos) {
-        Refuse(RefusedDataMessage("IPL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
+        Refuse(RefusedDataMessage("IPL", obj, EmittingLabel(), data, at,
                                   "the command that clears the field"));
         return false;
     }
@@ -234,7 +224,7 @@ bool CIplDriver::CountedPart(const CDrawObj* obj, int number, const std::string&
     const std::string counted = IplShiftedData(std::string_view(data).substr(countedFrom), &atCounted);
     if (at == std::string::npos && atCounted != std::string::npos) at = countedFrom + atCounted;
     if (at != std::string::npos) {
-        Refuse(RefusedDataMessage("IPL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
+        Refuse(RefusedDataMessage("IPL", obj, EmittingLabel(), data, at,
                                   "the command that clears the field"));
         return false;
     }

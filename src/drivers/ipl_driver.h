@@ -71,6 +71,4 @@ private:
     int m_nField = 1;
     std::string m_strCollected;               // print-mode data of the format
     bool m_bSerial = false;                   // a pass whose serial numbers the printer counts
-    const CLabelPos* m_pEmitting = nullptr;   // the label whose fields are made
-    std::string m_strRefusal;                 // why the format being made cannot be sent
 };

@@ -5,6 +5,7 @@
 
 #include "data/variable.h"
 #include "drivers/command_helpers.h"
+#include "drivers/epl_commands.h"
 #include "drivers/zpl_commands.h"
 #include "encoders/linear_entries.h"
 #include "encoders/symbology.h"
@@ -179,19 +180,9 @@ BOOL CSbplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
         m_nRepeat = copies;
         m_nTurn = -1;
         Put(&format, FormatOpening());
-        for (int i = 0; i < across; ++i) {
-            CLabelPos pos = start;
-            pos.m_nLabel += i;
-            LocateLabel(&pos, pos.m_nLabel);
-            m_pEmitting = &pos;
-            EmitLabel(&format, &pos, i, pass, replicates);
-        }
-        m_pEmitting = nullptr;
+        EmitRow(&format, start, across, pass, replicates);
         Put(&format, FormatClosing(part * copies));
-        if (!m_strRefusal.empty()) {
-            m_strError = m_strRefusal;
-            return FALSE;
-        }
+        if (TakeRefusal()) return FALSE;
         if (!port->Write(bytes.data(), bytes.size())) return FALSE;
         FormatSent();
         done += part;
@@ -245,12 +236,7 @@ void CSbplDriver::ConvertSize(CPoint* size)
 
 CPoint CSbplDriver::GetAnchorPoint(int left, int top, int right, int bottom, int rotation)
 {
-    switch (rotation) {
-    case 1: return CPoint(left, bottom);
-    case 2: return CPoint(right, bottom);
-    case 3: return CPoint(right, top);
-    default: return CPoint(left, top);
-    }
+    return EplAnchorPoint(left, top, right, bottom, rotation);
 }
 
 // ---- fields -------------------------------------------------------------------
@@ -259,9 +245,8 @@ bool CSbplDriver::Refuses(const CDrawObj* obj, const std::string& data)
 {
     const size_t at = SbplForbiddenByte(data);
     if (at == std::string::npos) return false;
-    if (m_strRefusal.empty())
-        m_strRefusal = RefusedDataMessage("SBPL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
-                                          data[at] == kSbplEsc ? "the start of a command" : "the end of the job");
+    KeepRefusal(RefusedDataMessage("SBPL", obj, EmittingLabel(), data, at,
+                                   data[at] == kSbplEsc ? "the start of a command" : "the end of the job"));
     return true;
 }
 
@@ -269,9 +254,8 @@ bool CSbplDriver::RefusesCode128(const CDrawObj* obj, const std::string& data)
 {
     const size_t at = data.find('>');
     if (at == std::string::npos) return false;
-    if (m_strRefusal.empty())
-        m_strRefusal = RefusedDataMessage("SBPL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
-                                          "the start of a Code 128 function code");
+    KeepRefusal(RefusedDataMessage("SBPL", obj, EmittingLabel(), data, at,
+                                   "the start of a Code 128 function code"));
     return true;
 }
 
@@ -327,12 +311,9 @@ BOOL CSbplDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDr
     const std::string command =
         SbplBarcodeCommand(b->m_nSymbology, narrow, wide, BarcodeHeightDots(*b, m_pFormat->m_nVDpi), data);
     if (command.empty()) {
-        if (m_strRefusal.empty())
-            m_strRefusal = StrFormat("%s on label %d cannot be printed in SBPL: its Code 93 data of %zu characters is "
-                                     "longer than the %zu the printer's command counts; printing stopped before that "
-                                     "label",
-                                     ObjectForMessage(obj).c_str(), m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0,
-                                     data.size(), kSbplMostCode93Length);
+        KeepRefusal(StrFormat("%s on label %d cannot be printed in SBPL: its Code 93 data of %zu characters is "
+                              "longer than the %zu the printer's command counts; printing stopped before that label",
+                              ObjectForMessage(obj).c_str(), EmittingLabel(), data.size(), kSbplMostCode93Length));
         return TRUE;
     }
     // The base places the field at the corner of the whole object (with its

@@ -96,8 +96,6 @@ private:
     // The counter before a field the printer counts, or "".
     std::string CounterOf(const CDrawObj* obj, int pass) const;
 
-    std::string m_strRefusal;
-    const CLabelPos* m_pEmitting = nullptr;
     int m_nRepeat = 1;   // labels of one serial value in the format being made
     int m_nTurn = -1;    // the rotation in force in the format being made
 };

@@ -114,20 +114,10 @@ BOOL CTpclDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
         CPrintPort format(&bytes);
         format.Open();
         m_strRefusal.clear();
-        for (int i = 0; i < across; ++i) {
-            CLabelPos pos = start;
-            pos.m_nLabel += i;
-            LocateLabel(&pos, pos.m_nLabel);
-            m_pEmitting = &pos;
-            EmitLabel(&format, &pos, i, pass, replicates);
-        }
-        m_pEmitting = nullptr;
+        EmitRow(&format, start, across, pass, replicates);
         Put(&format, TpclIssueLines(m_data, printer, part));
         m_nTextField = m_nBarcodeField = 0;
-        if (!m_strRefusal.empty()) {
-            m_strError = m_strRefusal;
-            return FALSE;
-        }
+        if (TakeRefusal()) return FALSE;
         if (!port->Write(bytes.data(), bytes.size())) return FALSE;
         done += part;
     }
@@ -198,12 +188,10 @@ bool CTpclDriver::Refuses(const CDrawObj* obj, const std::string& data)
 {
     const size_t at = TpclForbiddenByte(data);
     if (at == std::string::npos) return false;
-    if (m_strRefusal.empty()) {
-        const unsigned char byte = static_cast<unsigned char>(data[at]);
-        const bool starts = byte == '{' || byte == 0x1B;
-        m_strRefusal = RefusedDataMessage("TPCL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
-                                          starts ? "the start of a command" : "the end of the field");
-    }
+    const unsigned char byte = static_cast<unsigned char>(data[at]);
+    const bool starts = byte == '{' || byte == 0x1B;
+    KeepRefusal(RefusedDataMessage("TPCL", obj, EmittingLabel(), data, at,
+                                   starts ? "the start of a command" : "the end of the field"));
     return true;
 }
 

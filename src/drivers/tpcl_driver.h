@@ -68,6 +68,4 @@ private:
     std::vector<TpclGraphic> m_graphics;
     int m_nTextField = 0;
     int m_nBarcodeField = 0;
-    const CLabelPos* m_pEmitting = nullptr;
-    std::string m_strRefusal;
 };

@@ -163,16 +163,7 @@ BOOL CTsplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
     m_strRefusal.clear();
     m_program.BeginFormat();
     if (!m_bStored) Put(&format, "CLS\r\n");
-    for (int i = 0; i < across; ++i) {
-        CLabelPos pos = *first;
-        pos.m_nLabel += i;
-        LocateLabel(&pos, pos.m_nLabel);
-        m_nColumn = i;
-        m_pEmitting = &pos;
-        EmitLabel(&format, &pos, i, pass, replicates);
-    }
-    m_pEmitting = nullptr;
-    m_nColumn = 0;
+    EmitRow(&format, *first, across, pass, replicates);
     if (m_bStored && m_bProgramWritten) {
         // The printer keeps one program under the job's name, made of the
         // job's first format: a later format (a shorter last row, another
@@ -180,9 +171,8 @@ BOOL CTsplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
         m_strDeclarations.clear();
         m_strInputs.clear();
         m_strFields.clear();
-        if (m_strRefusal.empty()) m_strRefusal = m_program.Mismatch(GetFormatName(), first->m_nLabel + 1);
-        m_strError = m_strRefusal;
-        return m_strError.empty() ? TRUE : FALSE;
+        KeepRefusal(m_program.Mismatch(GetFormatName(), first->m_nLabel + 1));
+        return TakeRefusal() ? FALSE : TRUE;
     }
     const std::string print = StrFormat("PRINT %d,%d\r\n", quantity, replicates);
     if (m_bStored) {
@@ -200,10 +190,7 @@ BOOL CTsplDriver::PrintFormat(CPrintPort* port, CLabelPos* first, int across, in
     } else {
         Put(&format, print);
     }
-    if (!m_strRefusal.empty()) {
-        m_strError = m_strRefusal;
-        return FALSE;
-    }
+    if (TakeRefusal()) return FALSE;
     if (!port->Write(bytes.data(), bytes.size())) return FALSE;
     if (m_bStored) {
         m_bProgramWritten = true;
@@ -268,9 +255,8 @@ bool CTsplDriver::Refuses(const CDrawObj* obj, const std::string& data)
 {
     const size_t at = TsplForbiddenByte(data);
     if (at == std::string::npos) return false;
-    if (m_strRefusal.empty())
-        m_strRefusal = RefusedDataMessage("TSPL", obj, m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0, data, at,
-                                          data[at] == '\0' ? "the end of its data" : "the end of the command line");
+    KeepRefusal(RefusedDataMessage("TSPL", obj, EmittingLabel(), data, at,
+                                   data[at] == '\0' ? "the end of its data" : "the end of the command line"));
     return true;
 }
 
@@ -297,7 +283,7 @@ std::string CTsplDriver::PrinterData(CPrintPort* port, CDrawObj* obj, const std:
         // labels of a row and fields that add text of their own to the
         // same serial number keep their own numbers.
         const CVariable* serial = SerialVariableOf(obj);
-        const auto key = std::make_tuple(serial, m_nColumn, value);
+        const auto key = std::make_tuple(serial, EmittingColumn(), value);
         const auto known = m_counters.find(key);
         if (known != m_counters.end()) return StrFormat("@%d", known->second);
         const int number = ++m_nJobCounter[0];

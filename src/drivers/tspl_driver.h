@@ -111,9 +111,6 @@ private:
     // start value; typed values by variable.
     std::map<std::tuple<const CVariable*, int, std::string>, int> m_counters;
     std::map<const CVariable*, int> m_typed;
-    int m_nColumn = 0;                       // the label column being drawn
-    const CLabelPos* m_pEmitting = nullptr;  // the label whose fields are made
-    std::string m_strRefusal;                // why the format being made cannot be sent
     std::string m_strJobRefusal;             // why nothing of the job can be sent
 };
 

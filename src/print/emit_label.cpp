@@ -18,6 +18,28 @@ CPoint CPrintDriver::PlaceBox(const CRect& box, int rotation, int column)
     return p;
 }
 
+void CPrintDriver::EmitRow(CPrintPort* port, const CLabelPos& start, int across, int pass, int replicates)
+{
+    for (int i = 0; i < across; ++i) {
+        CLabelPos pos = start;
+        pos.m_nLabel += i;
+        LocateLabel(&pos, pos.m_nLabel);
+        m_pEmitting = &pos;
+        m_nEmittingColumn = i;
+        EmitLabel(port, &pos, i, pass, replicates);
+    }
+    m_pEmitting = nullptr;
+    m_nEmittingColumn = 0;
+}
+
+bool CPrintDriver::TakeRefusal()
+{
+    if (m_strRefusal.empty()) return false;
+    m_strError = std::move(m_strRefusal);
+    m_strRefusal.clear();
+    return true;
+}
+
 std::string CPrintDriver::GraphicNameFor(CDrawObj* obj, int column, int pass)
 {
     return MakeGraphicName(obj->m_nID, obj->m_nVariability != 0 && pass != 3 ? column : 0);

@@ -297,6 +297,22 @@ protected:
     BOOL PrintRowsOfLabels(CPrintPort* port, int total, int pass);
     // The name of the graphic an object prints under in a column and pass.
     std::string GraphicNameFor(CDrawObj* obj, int column, int pass);
+    // One row of labels into port: column i is label start + i, located
+    // first. While a label is drawn, EmittingLabel() and EmittingColumn()
+    // say which.
+    void EmitRow(CPrintPort* port, const CLabelPos& start, int across, int pass, int replicates);
+    // The 1-based number of the label whose fields are being made, 0 when none.
+    int EmittingLabel() const { return m_pEmitting ? m_pEmitting->m_nLabel + 1 : 0; }
+    int EmittingColumn() const { return m_nEmittingColumn; }
+    // Field data the language cannot carry: the first such refusal of a
+    // format is kept (the format is then not sent; see TakeRefusal).
+    void KeepRefusal(std::string message)
+    {
+        if (m_strRefusal.empty()) m_strRefusal = std::move(message);
+    }
+    // After a format is made: true (with the reason in LastError) when
+    // something in it was refused; the refusal is cleared either way.
+    bool TakeRefusal();
     // EmitLabel's parts.
     void EmitBarcode(CPrintPort* port, CDrawObj* obj, CLabelPos* pos, int column, int pass, const CRect& r);
     void EmitText(CPrintPort* port, CDrawObj* obj, CLabelPos* pos, int column, int pass, const CRect& r);
@@ -327,6 +343,9 @@ protected:
     bool m_bStoppedByUser = false;
     int m_nLabelsDone = 0;
     int m_nStep = 0;
+    const CLabelPos* m_pEmitting = nullptr;  // the label whose fields are made
+    int m_nEmittingColumn = 0;
+    std::string m_strRefusal;                // why the format being made cannot be sent
 };
 
 // The plain driver of printers without a command language: labels print
