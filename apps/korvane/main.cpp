@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/languages.h"
 #include "platform/app_settings.h"
 #include "cli.h"
 #include "platform/settings_store.h"
@@ -32,7 +33,9 @@ void PrintUsage(FILE* out)
                  "Options take their value as -o FILE, -oFILE, --opt VALUE or --opt=VALUE, each once; --\n"
                  "ends the options. Exit status: 0 done, 1 failed, 2 a bad command line or data refused.\n"
                  "Settings: %s\n"
-                 "  ($XDG_CONFIG_HOME or ~/.config; KORVANE_SETTINGS=FILE names another file)\n",
+                 "  ($XDG_CONFIG_HOME or ~/.config; KORVANE_SETTINGS=FILE names another file)\n"
+                 "Messages are in English, or in Chinese (Simplified) where a message has a Chinese text, by\n"
+                 "the setting LanguageID (0 Chinese, 2 English) or else LC_ALL, LC_MESSAGES or LANG (zh_CN).\n",
                  CSettingsStore::Instance().FileName().c_str());
 }
 
@@ -160,6 +163,7 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     ApplyCodePageSetting();
+    SetLanguage(ChooseLanguage());
 
     const std::vector<std::string> all(argv + 1, argv + argc);
     if (all.empty()) {

@@ -72,9 +72,11 @@ TEST(BarcodeCli, FailuresExitWithTwoAndTheErrorName)
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
     }
-    // The message comes with the name, as text.
+    // The message comes with the name, as text in the user's language.
     const auto r = kvtest::RunKorvane({"barcode", "ean13", "-d", "123", "--measure"});
-    EXPECT_NE(r.err.find("必须是13个数字"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("BCE_BAD_LENGTH: Must be 13 digits!"), std::string::npos) << r.err;
+    const auto zh = kvtest::RunKorvane({"barcode", "ean13", "-d", "123", "--measure"}, {{"LANG", "zh_CN.UTF-8"}});
+    EXPECT_NE(zh.err.find("必须是13个数字"), std::string::npos) << zh.err;
     // Usage errors are bad command lines, not encoder failures: a line of usage, no error name.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"barcode", "nosuch", "-d", "1", "--measure"}, {"barcode", "code39", "--measure"}}) {
