@@ -45,7 +45,7 @@ constexpr char kPrintUsage[] =
     "print FILE [--printer NAME | --language CODE|NAME [--dpi N]] [--output FILE] [--pdf FILE] [--png PATTERN]\n"
     "        [--quantity N] [--copies N] [--repeat N] [--start-label N] [--start-record N]\n"
     "        [--data FILE [--table NAME]] [--now \"YYYY-MM-DD HH:MM:SS\"] [--timeout SECONDS] [--scripts]\n"
-    "        [--yes] [--quiet]";
+    "        [--input NAME=TEXT ...] [--yes] [--quiet]";
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -130,7 +130,7 @@ int RunPrintCommand(const CliArgs& args)
     CliOptions opt(args,
                    {"--printer", "--language", "--dpi", "--output", "--pdf", "--png", "--quantity", "--copies",
                     "--repeat", "--start-label", "--start-record", "--now", "--data", "--table", "--timeout"},
-                   {"--yes", "--quiet", "--scripts"});
+                   {"--yes", "--quiet", "--scripts"}, {"--input"});
     if (!opt.ok()) return Bad(opt.error());
     if (opt.Positional().size() != 1) return CliFail(std::string("usage: korvane ") + kPrintUsage, kBad);
     const std::string path = opt.Positional()[0];
@@ -177,7 +177,7 @@ int RunPrintCommand(const CliArgs& args)
 
     // ---- the document and its printer ----
     std::vector<std::uint8_t> original;
-    if (!ReadFileToBytes(path, original, &error)) return Bad("cannot read " + path + ": " + error);
+    if (!ReadFileToBytes(path, original, &error)) return Bad("cannot open " + path + ": " + error);
     // Messages of the catalogue and of the document's opening are told only
     // when a printer is to be used; files print without one.
     auto held = std::make_unique<HeldMessages>(opt.Has("--yes"));
@@ -185,6 +185,7 @@ int RunPrintCommand(const CliArgs& args)
     printers.Build(GetSpooler(), ReadOwnPrinters());
     CKVDoc doc;
     if (!doc.OpenDocument(path, &error, false)) return Bad(ReplaceAll(AnsiToUtf8(error), "\n", " "));
+    if (!ApplyInputValues(doc, opt.GetAll("--input"), error)) return Bad(error);
     if (!opt.Has("--printer") && !opt.Has("--language") && !toFiles)
         for (const std::string& t : held->texts) std::fprintf(stderr, "korvane: %s\n", t.c_str());
     held.reset();

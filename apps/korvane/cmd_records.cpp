@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "label_data.h"
 #include "data/data_source.h"
 #include "data/variable.h"
 #include "json.h"
@@ -50,7 +51,7 @@ int RunRecords(const CliArgs& args)
     } else {
         if (opt.Has("--table")) {
             CDataSourceSettings s = doc.GetDataSourceSettings();
-            s.table = Utf8ToAnsi(opt.Get("--table"));
+            if (!LabelTextFromArgument("--table", opt.Get("--table"), s.table, error)) return CliFail(error, 2);
             doc.SetDataSourceSettings(s);
         }
         if (!doc.OpenDataSourceQuietly(FALSE, &error) && doc.GetRecordCount() == -2) return CliFail(error, 2);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cli.h"
+#include "label_data.h"
 #include "output_file.h"
 #include "model/view.h"
 #include "model/document.h"
@@ -41,7 +42,7 @@ namespace {
 
 constexpr char kRenderUsage[] =
     "render FILE -o OUT.png|OUT.jpg|OUT.bmp|- [--force] [--dpi N | --language CODE|NAME [--dpi N]]\n"
-    "        [--label N [--record R] [--copy C] [--now TIME]] [--screen] [--yes]";
+    "        [--label N [--record R] [--copy C] [--now TIME] [--input NAME=TEXT ...]] [--screen] [--yes]";
 constexpr COLORREF kDeskColour = 0xB46300;
 constexpr int kDeskMargin = 8;  // pixels of desk around the label on screen
 
@@ -143,7 +144,7 @@ std::unique_ptr<CDC> RenderScreen(CKVDoc& doc)
 int RunRender(const CliArgs& args)
 {
     CliOptions opt(args, {"-o", "--dpi", "--language", "--label", "--record", "--copy", "--now"},
-                   {"--screen", "--yes", "--force"});
+                   {"--screen", "--yes", "--force"}, {"--input"});
     const int dpi = opt.GetInt("--dpi", 0);
     CLabelPos pos;
     pos.m_nLabel = opt.GetInt("--label", 0);
@@ -183,6 +184,7 @@ int RunRender(const CliArgs& args)
 
     CKVDoc doc;
     if (!doc.OpenDocument(opt.Positional()[0], &error)) return CliFail(AnsiToUtf8(ReplaceAll(error, "\n", " ")));
+    if (!ApplyInputValues(doc, opt.GetAll("--input"), error)) return CliFail("render: " + error, kRefusedDataStatus);
     int renderDpi = dpi;
     if (language >= 0) {
         // The one-off printer of korvane print --language: the label in

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cli.h"
+#include "label_data.h"
 #include "drivers/own_printers.h"
 #include "drivers/printer_list.h"
 #include "platform/codepage.h"
@@ -114,10 +115,11 @@ int RunSend(const CliArgs& args)
     const std::string file = opt.Positional()[0];
     std::vector<std::uint8_t> bytes;
     std::string reason;
-    if (!ReadFileToBytes(file, bytes, &reason)) return CliFail("send: cannot read " + file + ": " + reason, 2);
+    if (!ReadFileToBytes(file, bytes, &reason)) return CliFail("send: cannot open " + file + ": " + reason, 2);
     if (toFile) return SendToFile(opt.Get("--output"), bytes);
 
-    const std::string name = Utf8ToAnsi(opt.Get("--printer"));
+    std::string name;
+    if (!LabelTextFromArgument("--printer", opt.Get("--printer"), name, reason)) return CliFail("send: " + reason, 2);
     CPrinterList& list = CPrinterList::Instance();
     list.Build(GetSpooler(), ReadOwnPrinters());
     const CPrinterEntry* printer = list.FindPrinter(name);
@@ -133,7 +135,9 @@ int RunSend(const CliArgs& args)
             const size_t slash = file.find_last_of('/');
             title = slash == std::string::npos ? file : file.substr(slash + 1);
         }
-        return SendToSpooler(*printer, bytes, Utf8ToAnsi(title), timeoutMs, progress);
+        std::string ansiTitle;
+        if (!LabelTextFromArgument("the job title", title, ansiTitle, reason)) return CliFail("send: " + reason, 2);
+        return SendToSpooler(*printer, bytes, ansiTitle, timeoutMs, progress);
     }
 
     PortAddress port;

@@ -70,7 +70,7 @@ int CliFail(const std::string& message, int status)
 }
 
 CliOptions::CliOptions(const CliArgs& args, const std::vector<std::string>& valueOptions,
-                       const std::vector<std::string>& flags)
+                       const std::vector<std::string>& flags, const std::vector<std::string>& repeatable)
 {
     auto isIn = [](const std::vector<std::string>& v, const std::string& s) {
         for (const auto& x : v)
@@ -97,12 +97,12 @@ CliOptions::CliOptions(const CliArgs& args, const std::vector<std::string>& valu
                 value = a.substr(eq + 1);
                 inlineValue = true;
             }
-        } else if (a.size() > 2 && isIn(valueOptions, a.substr(0, 2))) {
+        } else if (a.size() > 2 && (isIn(valueOptions, a.substr(0, 2)) || isIn(repeatable, a.substr(0, 2)))) {
             name = a.substr(0, 2);  // -oFILE
             value = a.substr(2);
             inlineValue = true;
         }
-        if (isIn(valueOptions, name)) {
+        if (isIn(valueOptions, name) || isIn(repeatable, name)) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) {
                     m_error = "option " + name + " needs a value";
@@ -110,7 +110,7 @@ CliOptions::CliOptions(const CliArgs& args, const std::vector<std::string>& valu
                 }
                 value = args[++i];
             }
-            if (Has(name)) {
+            if (Has(name) && !isIn(repeatable, name)) {
                 m_error = "option " + name + " is given twice";
                 return;
             }
@@ -136,6 +136,14 @@ std::string CliOptions::Get(const std::string& name, const std::string& def) con
     for (const auto& v : m_values)
         if (v.first == name) return v.second;  // a value option is given once
     return def;
+}
+
+std::vector<std::string> CliOptions::GetAll(const std::string& name) const
+{
+    std::vector<std::string> all;
+    for (const auto& v : m_values)
+        if (v.first == name) all.push_back(v.second);
+    return all;
 }
 
 int CliOptions::GetInt(const std::string& name, int def)

@@ -247,6 +247,13 @@ bool CKVDoc::LoadFromBytes(const std::uint8_t* data, size_t size, std::string* r
     return false;
 }
 
+std::string CKVDoc::LoadFailureText(const std::string& path, const std::string& reason)
+{
+    if (StartsWith(reason, "This is a label file")) return reason;
+    if (reason == "not a label document") return StrFormat(LoadKvString(IDS_NOT_LABEL_FILE).c_str(), path.c_str());
+    return StrFormat(LoadKvString(IDS_CANNOT_OPEN).c_str(), path.c_str(), reason.c_str());
+}
+
 BOOL CKVDoc::OnOpenDocument(const std::string& path)
 {
     std::string error;
@@ -264,13 +271,7 @@ bool CKVDoc::OpenDocument(const std::string& path, std::string* error, bool open
         return false;
     }
     if (!LoadFromBytes(bytes.data(), bytes.size(), &reason)) {
-        if (!error) return false;
-        if (StartsWith(reason, "This is a label file"))
-            *error = reason;
-        else if (reason == "not a label document")
-            *error = StrFormat(LoadKvString(IDS_NOT_LABEL_FILE).c_str(), path.c_str());
-        else
-            *error = StrFormat(LoadKvString(IDS_CANNOT_OPEN).c_str(), path.c_str(), reason.c_str());
+        if (error) *error = LoadFailureText(path, reason);
         return false;
     }
     m_strPath = path;

@@ -81,6 +81,9 @@ public:
     std::vector<std::uint8_t> SaveToBytes();
     // Loads from bytes; false with a reason when refused. No message is shown.
     bool LoadFromBytes(const std::uint8_t* data, size_t size, std::string* reason);
+    // The message of a file LoadFromBytes refused with reason: "PATH is not a
+    // label document", the newer-version message, or "cannot open PATH: REASON".
+    static std::string LoadFailureText(const std::string& path, const std::string& reason);
 
     // Asked for every new document but the first of a run: fills the format
     // to start from; returns false when the user cancels.

@@ -109,7 +109,7 @@ TEST_F(PrintCli, BadCommandLinesAreRefusedAndTheDocumentLeftAlone)
         {{"print", doc, "--start-label", "2", "--pdf", pdf}, "beyond the 1 labels of a page"},
         {{"print", doc, "--now", "yesterday", "--pdf", pdf}, "--now needs a time"},
         {{"print", doc, "--pdf", pdf, "--output", dir.file("o.prn")}, "--output"},
-        {{"print", dir.file("none.kvd"), "--pdf", pdf}, "cannot read"},
+        {{"print", dir.file("none.kvd"), "--pdf", pdf}, "cannot open"},
         {{"print", dir.file("notes.kvd"), "--pdf", pdf}, "not a label document"},
         {{"print", doc, "--printer", "No Such Printer"}, "no printer named"},
         {{"print", doc, "--language", "klingon", "--output", dir.file("o.prn")}, "unknown printer language"},

@@ -386,7 +386,7 @@ TEST(Document, FailedSaveLeavesTheOldFileIntact)
     const bool ok = doc.SaveDocument(path, &error);
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_FALSE(ok);
-    EXPECT_NE(error.find("Cannot save"), std::string::npos);
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
     EXPECT_EQ(kvtest::ReadFileBytes(path), old);
     // No temporary file is left behind.
     size_t files = 0;
