@@ -15,6 +15,7 @@
 #include "json.h"
 #include "label_data.h"
 #include "label_scripts.h"
+#include "load_report.h"
 #include "model/document.h"
 #include "model/drawgroup.h"
 #include "model/drawline.h"
@@ -211,6 +212,7 @@ int RunInfo(const CliArgs& args)
     CKVDoc doc;
     if (!doc.LoadFromBytes(bytes.data(), bytes.size(), &reason))
         return CliFail(ReplaceAll(ReplaceAll(AnsiToUtf8(CKVDoc::LoadFailureText(path, reason)), "\r", ""), "\n", " "));
+    ReportSkippedOnLoad(path, doc);
     const CLabelFormat& f = doc.m_format;
     const std::string links = CKVDoc::BuildLinkString(doc.m_objects);
 
@@ -277,6 +279,9 @@ int RunInfo(const CliArgs& args)
         for (const CDrawObj* obj : doc.m_objects) ObjectJson(j, obj);
         j.EndArray();
         j.String("links", links);
+        j.BeginArray("skipped");
+        for (const std::string& s : doc.SkippedOnLoad()) j.String(nullptr, s);
+        j.EndArray();
         if (wantLabel) {
             j.BeginObject("label");
             j.Int("number", pos.m_nLabel);

@@ -18,6 +18,7 @@
 
 #include "cli.h"
 #include "label_data.h"
+#include "load_report.h"
 #include "drivers/own_printers.h"
 #include "drivers/printer_languages.h"
 #include "drivers/printer_list.h"
@@ -185,6 +186,9 @@ int RunPrintCommand(const CliArgs& args)
     printers.Build(GetSpooler(), ReadOwnPrinters());
     CKVDoc doc;
     if (!doc.OpenDocument(path, &error, false)) return Bad(ReplaceAll(AnsiToUtf8(error), "\n", " "));
+    if (ReportSkippedOnLoad(path, doc) > 0 && !opt.Has("--yes"))
+        return Bad(path + " loaded without what it holds but this program cannot use (above); nothing was printed "
+                          "(--yes prints it as it loaded)");
     if (!ApplyInputValues(doc, opt.GetAll("--input"), error)) return Bad(error);
     if (!opt.Has("--printer") && !opt.Has("--language") && !toFiles)
         for (const std::string& t : held->texts) std::fprintf(stderr, "korvane: %s\n", t.c_str());
@@ -290,6 +294,13 @@ int RunPrintCommand(const CliArgs& args)
     }
 
     if (opt.Has("--data")) doc.RestoreDataSource(before);
+    // Writing a document that loaded with something skipped would lose what
+    // was skipped for good: it stays as it is.
+    if (outcome.ChangesDocument() && !doc.SkippedOnLoad().empty())
+        return CliFail("print: the labels were printed, but " + path +
+                           " was not written: it loaded with something skipped, which writing it would lose for "
+                           "good; its serial numbers, counter and start label stay where they were",
+                       kFailed);
     if (outcome.ChangesDocument() && !SaveRunChanges(path, original, outcome, !opt.Has("--data"), &error))
         return CliFail("print: the labels were printed, but " + error, kFailed);
 

@@ -8,6 +8,7 @@
 
 #include "cli.h"
 #include "label_data.h"
+#include "load_report.h"
 #include "data/data_source.h"
 #include "data/variable.h"
 #include "json.h"
@@ -45,6 +46,7 @@ int RunRecords(const CliArgs& args)
     CKVDoc doc;
     std::string error;
     if (!doc.OpenDocument(path, &error, false)) return CliFail(ReplaceAll(AnsiToUtf8(error), "\n", " "), 2);
+    ReportSkippedOnLoad(path, doc);
 
     if (opt.Has("--data")) {
         if (!doc.ReplaceDataSourceForRun(opt.Get("--data"), opt.Get("--table"), nullptr, &error)) return CliFail(error, 2);

@@ -22,6 +22,7 @@
 
 #include "cli.h"
 #include "label_data.h"
+#include "load_report.h"
 #include "output_file.h"
 #include "model/view.h"
 #include "model/document.h"
@@ -184,6 +185,7 @@ int RunRender(const CliArgs& args)
 
     CKVDoc doc;
     if (!doc.OpenDocument(opt.Positional()[0], &error)) return CliFail(AnsiToUtf8(ReplaceAll(error, "\n", " ")));
+    ReportSkippedOnLoad(opt.Positional()[0], doc);
     if (!ApplyInputValues(doc, opt.GetAll("--input"), error)) return CliFail("render: " + error, kRefusedDataStatus);
     int renderDpi = dpi;
     if (language >= 0) {

@@ -117,6 +117,40 @@ TEST(Document, DamagedLinksAreSkipped)
     EXPECT_EQ(obj->m_variables, (std::vector<CVariable*>{v, v}));
 }
 
+// Each link that cannot be made is told, one line each, naming the object,
+// group or variable the file does not hold.
+TEST(Document, DamagedLinksAreToldOneByOne)
+{
+    CKVDoc doc;
+    AddRect(doc, CRect(0, 0, 10, 10));  // #1
+    auto* v = AddVar(doc, "x");         // #2
+    auto* group = new CDrawGroup;
+    group->AddChild(new CDrawRect(CRect(0, 0, 5, 5)));
+    doc.AddObject(group);  // #3
+    group->m_children[0]->m_nID = 4;
+    std::unordered_map<int, CVariable*> vars{{v->m_nID, v}};
+    struct Case {
+        const char* links;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {":1,2:;3:4,2;3", {}},
+        {":99,2", {"link of object #99 skipped: the file holds no such object (its variables #2 stay unlinked)"}},
+        {":98", {"link of object #98 skipped: the file holds no such object"}},
+        {":1,5,2,6", {"link of object #1 to variable #5 skipped: the file holds no such variable",
+                      "link of object #1 to variable #6 skipped: the file holds no such variable"}},
+        {":;77:1,2;77", {"links inside group #77 skipped: the file holds no such group"}},
+        {":;1:4,2;1", {"links inside group #1 skipped: the file holds no such group"}},
+        {":;3:4,9;3", {"link of object #4 (in group #3) to variable #9 skipped: the file holds no such variable"}},
+        {":;3:1,2;3", {"link of object #1 (in group #3) skipped: the file holds no such object (its variables #2 stay unlinked)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> told;
+        CKVDoc::ParseLinkString(c.links, doc.m_objects, vars, &told);
+        EXPECT_EQ(told, c.told) << c.links;
+    }
+}
+
 TEST(Document, IdsStayUniqueAcrossSaveAndLoad)
 {
     CKVDoc doc;
