@@ -19,6 +19,7 @@
 #include "cli.h"
 #include "label_data.h"
 #include "load_report.h"
+#include "output_file.h"
 #include "drivers/own_printers.h"
 #include "drivers/printer_languages.h"
 #include "drivers/printer_list.h"
@@ -131,7 +132,7 @@ int RunPrintCommand(const CliArgs& args)
     CliOptions opt(args,
                    {"--printer", "--language", "--dpi", "--output", "--pdf", "--png", "--quantity", "--copies",
                     "--repeat", "--start-label", "--start-record", "--now", "--data", "--table", "--timeout"},
-                   {"--yes", "--quiet", "--scripts"}, {"--input"});
+                   {"--yes", "--quiet", "--scripts", "--force"}, {"--input"});
     if (!opt.ok()) return Bad(opt.error());
     if (opt.Positional().size() != 1) return CliFail(std::string("usage: korvane ") + kPrintUsage, kBad);
     const std::string path = opt.Positional()[0];
@@ -175,6 +176,14 @@ int RunPrintCommand(const CliArgs& args)
     }
     const bool toFiles = opt.Has("--pdf") || opt.Has("--png");
     if (toFiles && opt.Has("--output")) return Bad("--output goes to the printer's port; --pdf and --png print files themselves");
+    // The files named here are written over only with --force, never the
+    // document or its data file; a device or FIFO named by --output is the
+    // printer's port and takes the bytes as they come.
+    std::vector<std::string> keep = {path};
+    if (opt.Has("--data")) keep.push_back(opt.Get("--data"));
+    for (const char* name : {"--output", "--pdf"})
+        if (opt.Has(name) && !MayWriteOutput(opt.Get(name), opt.Has("--force"), keep, error))
+            return CliFail("print: " + error, kFailed);
 
     // ---- the document and its printer ----
     std::vector<std::uint8_t> original;
@@ -251,6 +260,8 @@ int RunPrintCommand(const CliArgs& args)
     request.outputFile = opt.Get("--output");
     request.pdfPath = opt.Get("--pdf");
     request.pngPattern = opt.Get("--png");
+    request.replaceFiles = opt.Has("--force");
+    request.keepFiles = keep;
     request.quantity = quantity;
     request.copies = copies;
     request.repeat = repeat;

@@ -11,6 +11,7 @@
 
 #include "cli.h"
 #include "label_data.h"
+#include "output_file.h"
 #include "drivers/own_printers.h"
 #include "drivers/printer_list.h"
 #include "platform/codepage.h"
@@ -96,7 +97,7 @@ int SendToFile(const std::string& output, const std::vector<std::uint8_t>& bytes
 
 int RunSend(const CliArgs& args)
 {
-    CliOptions opt(args, {"--printer", "--title", "--timeout", "--output"}, {"--to-file"});
+    CliOptions opt(args, {"--printer", "--title", "--timeout", "--output"}, {"--to-file", "--force"});
     if (!opt.ok()) return CliFail("send: " + opt.error(), 2);
     const char* usage =
         "usage: korvane send FILE --printer NAME [--title TEXT] [--timeout SECONDS] | korvane send FILE --to-file "
@@ -116,7 +117,13 @@ int RunSend(const CliArgs& args)
     std::vector<std::uint8_t> bytes;
     std::string reason;
     if (!ReadFileToBytes(file, bytes, &reason)) return CliFail("send: cannot open " + file + ": " + reason, 2);
-    if (toFile) return SendToFile(opt.Get("--output"), bytes);
+    if (toFile) {
+        // A file named here is written over only with --force, never the
+        // file being sent; the settings' print file is the port's own.
+        if (opt.Has("--output") && !MayWriteOutput(opt.Get("--output"), opt.Has("--force"), {file}, reason))
+            return CliFail("send: " + reason);
+        return SendToFile(opt.Get("--output"), bytes);
+    }
 
     std::string name;
     if (!LabelTextFromArgument("--printer", opt.Get("--printer"), name, reason)) return CliFail("send: " + reason, 2);
@@ -158,5 +165,7 @@ int RunSend(const CliArgs& args)
 
 KV_CLI_COMMAND("send",
                "send FILE --printer NAME [--title TEXT] [--timeout SECONDS]   printer-language bytes, unchanged\n"
-               "  send FILE --to-file [--output PATH]                          to the print file",
+               "  send FILE --to-file [--output PATH [--force]]               to the print file (PATH: a file is\n"
+               "                           written over only with --force, never FILE; a device or FIFO takes\n"
+               "                           the bytes as they come)",
                RunSend)
