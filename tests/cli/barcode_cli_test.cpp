@@ -32,7 +32,7 @@ TEST(BarcodeCli, MeasureCaretAndPng)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "50 226\n");
     r = kvtest::RunKorvane({"barcode", "23", "-d", "15400141288763", "--module", "2", "--wide", "5", "--bearer", "1",
-                            "--bearer-thickness", "2", "--quiet-zone", "10", "--measure"});
+                            "--bearer-thickness", "2", "--bearer-quiet-zone", "10", "--measure"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, std::to_string(5 * 29 + 6 * 16 + 48) + " 100\n");
     r = kvtest::RunKorvane({"barcode", "code128", "-d", "12345A", "--caret"});
