@@ -273,9 +273,9 @@ const char* BarcodeUsage()
         std::string u =
             "barcode NAME|TYPE (-d DATA | --data-file F) (-o OUT.png|OUT.pbm|- [--force] | --measure) [--module N] [--wide N] "
             "[--height N] [--rotation 0|90|180|270] [--mirror 0|1|2] [--text FLAGS] [--reduction N] [--quiet-zone]\n"
-            "  --quiet-zone: the picture gets the clear space the symbology's standard asks around the symbol\n"
-            "  (10 modules before and after a linear symbol, 4 around a QR Code ...); without it the symbol\n"
-            "  is drawn as the label draws it (EAN/UPC with the quiet zones the encoder draws)\n"
+            "                           --quiet-zone: the picture framed by the clear space the symbology's\n"
+            "                           standard asks (10 modules before and after a linear symbol, 4 around\n"
+            "                           a QR Code ...); without it the symbol is drawn as a label draws it\n"
             "  barcode --list [--json]          the symbologies: name, code, display name, drawable or not\n"
             "  (TYPE: the code of a one-dimensional symbology; the others by name)";
         for (const SymbologyInfo& s : Symbologies()) {

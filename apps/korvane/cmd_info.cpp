@@ -347,5 +347,8 @@ KV_CLI_COMMAND("info",
                "info FILE [--json] [--label N [--record R] [--copy C] [--now TIME] [--scripts] [--input NAME=TEXT ...]]\n"
                "                           print the structure of a label document; with --label what each\n"
                "                           object prints on label N of a run (TIME: \"YYYY-MM-DD HH:MM:SS\");\n"
-               "                           the label's scripts run when EnableScript is on or with --scripts",
+               "                           the label's scripts run when EnableScript is on or with --scripts;\n"
+               "                           --input NAME=TEXT: a value the label asks at print time. What the\n"
+               "                           document loaded without (damaged links, unknown values) is told on\n"
+               "                           standard error (and under \"skipped\" with --json)",
                RunInfo)

@@ -45,9 +45,18 @@ constexpr int kMaxDpi = 2400;
 
 constexpr char kPrintUsage[] =
     "print FILE [--printer NAME | --language CODE|NAME [--dpi N]] [--output FILE] [--pdf FILE] [--png PATTERN]\n"
-    "        [--quantity N] [--copies N] [--repeat N] [--start-label N] [--start-record N]\n"
+    "        [--force] [--quantity N] [--copies N] [--repeat N] [--start-label N] [--start-record N]\n"
     "        [--data FILE [--table NAME]] [--now \"YYYY-MM-DD HH:MM:SS\"] [--timeout SECONDS] [--scripts]\n"
-    "        [--input NAME=TEXT ...] [--yes] [--quiet]";
+    "        [--input NAME=TEXT ...] [--yes] [--quiet]\n"
+    "                           --output: the printer's bytes to FILE; a device or FIFO (/dev/usb/lp0) takes\n"
+    "                           them as they come. --pdf, --png (\"%d\": the page number): graphics pages.\n"
+    "                           A file these name is written over only with --force (a print file of an\n"
+    "                           earlier run too), never the document or the --data file, and is put in\n"
+    "                           place whole once the run succeeded: a failure leaves no partial file.\n"
+    "                           --input NAME=TEXT: a value the label asks at print time (Keyboard variables,\n"
+    "                           serial numbers asking their start), for this run. --yes answers Yes to the\n"
+    "                           run's questions and prints a document that loaded with something skipped\n"
+    "                           (each item is told first; such a document is not written back).";
 
 volatile std::sig_atomic_t g_interrupted = 0;
 

@@ -43,7 +43,9 @@ namespace {
 
 constexpr char kRenderUsage[] =
     "render FILE -o OUT.png|OUT.jpg|OUT.bmp|- [--force] [--dpi N | --language CODE|NAME [--dpi N]]\n"
-    "        [--label N [--record R] [--copy C] [--now TIME] [--input NAME=TEXT ...]] [--screen] [--yes]";
+    "        [--label N [--record R] [--copy C] [--now TIME] [--input NAME=TEXT ...]] [--screen] [--yes]\n"
+    "                           one label as printed (--screen: as the designer shows it); --input: a value\n"
+    "                           the label asks at print time; what a document loaded without is told first";
 constexpr COLORREF kDeskColour = 0xB46300;
 constexpr int kDeskMargin = 8;  // pixels of desk around the label on screen
 
