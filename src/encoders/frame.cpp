@@ -111,6 +111,10 @@ std::nullptr_t CEncoderCall::FailTooLarge(long long width, long long height)
         text = StrFormat("module width %d makes the symbol %lld pixels high, larger than the %lld pixels a side the "
                          "library draws",
                          m_module, height, side);
+    else if (m_module > 0)
+        text = StrFormat("module width %d makes a symbol of %lld x %lld pixels, larger than the %lld MB the library "
+                         "draws",
+                         m_module, width, height, kMaxBarcodeBytes >> 20);
     else
         text = StrFormat("a symbol of %lld x %lld pixels is larger than the library draws (%lld pixels a side, %lld "
                          "MB)",

@@ -109,6 +109,8 @@ TEST(MessagesCli, OutOfRangeValuesSaySo)
         {{"barcode", "qr", "-d", "x", "--module", "100000"}, "BCE_TOO_LARGE: module width 100000 makes the symbol"},
         {{"barcode", "code128", "-d", "x", "--height", "100000000"},
          "BCE_TOO_LARGE: height 100000000 is larger than the 1048576 pixels a side"},
+        {{"barcode", "qr", "-d", "x", "--module", "10000"},
+         "BCE_TOO_LARGE: module width 10000 makes a symbol of 210000 x 210000 pixels, larger than the 256 MB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[c.args.size() - 2]);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -398,6 +399,39 @@ TEST(Document, RefusesFilesThatAreNotLabelDocuments)
         EXPECT_NE(capture.messages[0].text.find(c.expect), std::string::npos) << c.what << ": " << capture.messages[0].text;
         EXPECT_TRUE(d.m_objects.empty());
     }
+}
+
+// Opened in the designer, a document that loaded with something skipped
+// opens, and one warning lists what is missing.
+TEST(Document, OpeningADamagedDocumentWarnsOfWhatIsMissing)
+{
+    kvtest::TempDir dir;
+    CKVDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto* obj = AddRect(doc, CRect(0, 0, 10, 10));
+    obj->AddVariable(AddVar(doc, "kept"));
+    Bytes bytes = doc.SaveToBytes();
+    const std::string links = CKVDoc::BuildLinkString(doc.m_objects);  // ":1,2"
+    ASSERT_EQ(links, StrFormat(":%d,%d", obj->m_nID, obj->m_variables[0]->m_nID));
+    const auto at = std::search(bytes.begin(), bytes.end(), links.begin(), links.end());
+    ASSERT_NE(at, bytes.end());
+    at[3] = std::uint8_t(at[3] ^ 0x04);  // one bit: variable 2 becomes 6
+    const std::string path = dir.file("damaged.kvd");
+    kvtest::WriteFileBytes(path, bytes);
+    kvtest::CaptureMessages capture;
+    CKVDoc opened;
+    EXPECT_TRUE(opened.OnOpenDocument(path));
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_NE(capture.messages[0].text.find("link of object #1 to variable #6 skipped"), std::string::npos)
+        << capture.messages[0].text;
+    EXPECT_EQ(opened.SkippedOnLoad().size(), 1u);
+    EXPECT_TRUE(opened.m_objects[0]->m_variables.empty());
+    // A sound file says nothing.
+    kvtest::WriteFileBytes(path, doc.SaveToBytes());
+    capture.messages.clear();
+    EXPECT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_TRUE(opened.SkippedOnLoad().empty());
 }
 
 TEST(Document, FailedSaveLeavesTheOldFileIntact)
