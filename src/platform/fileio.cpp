@@ -119,6 +119,14 @@ bool ReplaceWithTemp(const std::string& temp, const std::string& path, std::stri
 
 bool WriteFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* reason)
 {
+    // A device or FIFO is never renamed over: it takes the bytes as they are.
+    switch (ExamineOutput(path)) {
+    case OutputSpot::Device: return WriteToDevice(path, bytes, reason);
+    case OutputSpot::Folder:
+        if (reason) *reason = "it is a folder";
+        return false;
+    default: break;
+    }
     std::string temp;
     return WriteTempBeside(path, bytes, temp, reason) && ReplaceWithTemp(temp, path, reason);
 }

@@ -10,7 +10,8 @@ bool ReadFileToBytes(const std::string& path, std::vector<std::uint8_t>& out, st
 
 // Writes a complete temporary file in the same folder, then renames it over
 // path, so a failed write leaves the old file as it was. Keeps the old
-// file's permissions.
+// file's permissions. A device or FIFO at path is written to as it is,
+// never replaced.
 bool WriteFileSafely(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* reason);
 
 // The two halves, for outputs made in parts: a new temporary file beside

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fcntl.h>
+#include <functional>
 #include <filesystem>
 #include <poll.h>
 #include <string>
@@ -312,23 +313,13 @@ TEST(OutputCli, PrintFilesAreNeverPartial)
     EXPECT_EQ(kvtest::ReadFileBytes(label), document);
 }
 
-// A device or FIFO given to --output is the printer's port: no --force, no
-// temporary file beside it, the bytes as they come.
-TEST(OutputCli, PrintToADeviceOrAPipe)
+// What a program writes into a FIFO while run() runs: the reader opens
+// first without waiting and reads until the writer closes, within a bounded
+// time.
+std::string ReadFifoWhile(const std::string& fifo, const std::function<void()>& run)
 {
-    kvtest::TempDir dir;
-    const std::string label = MakeShipping(dir);
-    const auto toNull = kvtest::RunKorvane({"print", label, "--language", "zpl", "--output", "/dev/null"});
-    EXPECT_EQ(toNull.status, 0) << toNull.err;
-    for (const auto& e : std::filesystem::directory_iterator("/dev"))
-        EXPECT_EQ(e.path().filename().string().rfind(".null", 0), std::string::npos) << e.path();
-
-    const std::string fifo = dir.file("port");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    // The reader opens first without waiting, then reads until the writer
-    // closes, within a bounded time.
     const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
+    if (fd < 0) return "(no fifo)";
     std::string received;
     std::atomic<bool> done{false};
     std::thread reader([&] {
@@ -347,15 +338,57 @@ TEST(OutputCli, PrintToADeviceOrAPipe)
             waited += 10;
         }
     });
-    const auto r = kvtest::RunKorvane({"print", label, "--language", "zpl", "--output", fifo});
+    run();
     done = true;
     reader.join();
     close(fd);
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(received.rfind("^XA", 0), 0u) << received.substr(0, 40);
-    EXPECT_NE(r.err.find("korvane: printed 1 label, " + std::to_string(received.size()) + " bytes to " + fifo),
-              std::string::npos)
-        << r.err;
+    return received;
+}
+
+// A device or FIFO is written to as it is, never replaced by a file: no
+// --force, no temporary file beside it (print's --output is the printer's
+// port; /dev/usb/lp0 is one).
+TEST(OutputCli, DevicesAndPipesTakeTheBytesAsTheyAre)
+{
+    kvtest::TempDir dir;
+    const std::string label = MakeShipping(dir);
+    const auto toNull = kvtest::RunKorvane({"print", label, "--language", "zpl", "--output", "/dev/null"});
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+    for (const auto& e : std::filesystem::directory_iterator("/dev"))
+        EXPECT_EQ(e.path().filename().string().rfind(".null", 0), std::string::npos) << e.path();
+
+    const std::string fifo = dir.file("port");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string magic;
+    };
+    const Case cases[] = {
+        {{"print", label, "--language", "zpl", "--output", fifo}, "^XA"},
+        {{"new", fifo}, "---------------------------------\r\nKorvane Document\r\n"},
+        {{"render", label, "--dpi", "100", "-o", fifo + ".png"}, kPng},
+        {{"barcode", "qr", "-d", "x", "-o", fifo + ".pbm"}, "P4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const std::string target = c.args.back();
+        if (target != fifo) {
+            ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+        }
+        kvtest::RunResult r;
+        const std::string received = ReadFifoWhile(target, [&] { r = kvtest::RunKorvane(c.args); });
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(received.rfind(c.magic, 0), 0u) << received.substr(0, 40);
+        struct stat st {};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));  // still the pipe, not a file put in its place
+        if (c.args[0] == "print") {
+            EXPECT_NE(r.err.find("korvane: printed 1 label, " + std::to_string(received.size()) + " bytes to " + fifo),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+    EXPECT_TRUE(TempFilesIn(dir.path()).empty());
 }
 
 }  // namespace
