@@ -57,7 +57,7 @@ bool ReadBarcodeData(const CliOptions& opts, int dataArg, std::string& data, std
         std::vector<std::uint8_t> bytes;
         std::string reason;
         if (!ReadFileToBytes(opts.Get("--data-file"), bytes, &reason)) {
-            error = "cannot read " + opts.Get("--data-file") + ": " + reason;
+            error = "cannot open " + opts.Get("--data-file") + ": " + reason;
             return false;
         }
         data.assign(bytes.begin(), bytes.end());

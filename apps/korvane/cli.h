@@ -29,13 +29,17 @@ int CliUsage(const std::string& message);
 // ("-oF", "--dpi=300"), and is given once; "--" ends the options.
 class CliOptions {
 public:
-    // valueOptions: options that take a value ("-o", "--dpi"); flags: options that do not.
+    // valueOptions: options that take a value ("-o", "--dpi"); flags: options
+    // that do not; repeatable: value options that may be given several times
+    // ("--input A=1 --input B=2").
     CliOptions(const CliArgs& args, const std::vector<std::string>& valueOptions,
-               const std::vector<std::string>& flags);
+               const std::vector<std::string>& flags, const std::vector<std::string>& repeatable = {});
     bool ok() const { return m_error.empty(); }
     const std::string& error() const { return m_error; }
     bool Has(const std::string& name) const;
     std::string Get(const std::string& name, const std::string& def = std::string()) const;
+    // Every value of a repeatable option, in the order given.
+    std::vector<std::string> GetAll(const std::string& name) const;
     // Parses an integer value; sets the error on a malformed one.
     int GetInt(const std::string& name, int def);
     const std::vector<std::string>& Positional() const { return m_positional; }

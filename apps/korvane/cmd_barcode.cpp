@@ -10,6 +10,7 @@
 #include "barcode_cli.h"
 #include "cli.h"
 #include "encoders/linear_entries.h"
+#include "encoders/quiet_zone.h"
 #include "encoders/request.h"
 #include "encoders/symbology.h"
 #include "encoders/twod_entries.h"
@@ -38,7 +39,7 @@ std::string ReadAddOn(CliOptions& opts, BarcodeRequest& req)
 
 std::string ReadItf14(CliOptions& opts, BarcodeRequest& req)
 {
-    req.itf14 = {opts.GetInt("--bearer", 1), opts.GetInt("--bearer-thickness", 5), opts.GetInt("--quiet-zone", 10)};
+    req.itf14 = {opts.GetInt("--bearer", 1), opts.GetInt("--bearer-thickness", 5), opts.GetInt("--bearer-quiet-zone", 10)};
     return std::string();
 }
 
@@ -99,7 +100,7 @@ struct OptionGroup {
 const OptionGroup kOptionGroups[] = {
     {BOC_CODE_SET, ReadCode128, "[--mode 100..114] [--caret]"},
     {BOC_ADD_ON, ReadAddOn, "[--addon 0|1|2]"},
-    {BOC_ITF14, ReadItf14, "[--bearer 0|1|2] [--bearer-thickness N] [--quiet-zone N]"},
+    {BOC_ITF14, ReadItf14, "[--bearer 0|1|2] [--bearer-thickness N] [--bearer-quiet-zone N]"},
     {BOC_DATABAR, ReadDataBar, "[--databar-type 0..6] [--separator N] [--segments CODE] [--hold]"},
     {BOC_PDF417, ReadPdf417, "[--ec 0..8|auto] [--rows N] [--cols N] [--row-height N] [--truncated] [--query]"},
     {BOC_QR, ReadQr, "[--ec L|M|Q|H]"},
@@ -109,11 +110,11 @@ const OptionGroup kOptionGroups[] = {
 
 const std::vector<std::string> kValueOptions = {
     "-d", "--data", "--data-file", "-o", "--module", "--wide", "--height", "--rotation", "--mirror", "--text",
-    "--reduction", "--mode", "--addon", "--bearer", "--bearer-thickness", "--quiet-zone", "--databar-type",
+    "--reduction", "--mode", "--addon", "--bearer", "--bearer-thickness", "--bearer-quiet-zone", "--databar-type",
     "--separator", "--segments", "--ec", "--version", "--rows", "--cols", "--row-height",
 };
 const std::vector<std::string> kFlags = {"--measure", "--caret", "--hold", "--query", "--truncated", "--list",
-                                         "--json", "--force"};
+                                         "--json", "--force", "--quiet-zone"};
 
 // The row of a name, or of the code of a one-dimensional symbology (the
 // encoder type numbers). Any other number is passed on as it is, for the
@@ -231,8 +232,12 @@ int RunBarcode(const CliArgs& args)
     }
     if (opts.Has("--measure")) {
         BarcodeResult result;
-        const CSize size = MeasureBarcode(req, &result);
+        CSize size = MeasureBarcode(req, &result);
         if (const int status = Report(result)) return status;
+        if (opts.Has("--quiet-zone")) {
+            const QuietMargins m = MissingQuietZone(req);
+            size = CSize(size.cx + m.left + m.right, size.cy + m.top + m.bottom);
+        }
         std::printf("%d %d\n", size.cx, size.cy);
         return 0;
     }
@@ -244,8 +249,19 @@ int RunBarcode(const CliArgs& args)
     std::vector<std::string> inputs;
     if (opts.Has("--data-file")) inputs.push_back(opts.Get("--data-file"));
     if (!MayWriteOutput(out, opts.Has("--force"), inputs, error)) return CliFail("barcode: " + error);
-    const BarcodeResult result = EncodeBarcode(req);
+    BarcodeResult result = EncodeBarcode(req);
     if (const int status = Report(result)) return status;
+    if (opts.Has("--quiet-zone")) {
+        const QuietMargins m = MissingQuietZone(req);
+        BarBitmap framed = WithQuietZone(*result.bitmap, m);
+        if (!framed)
+            return CliFail(StrFormat("barcode: BCE_TOO_LARGE: the symbol with its quiet zone would be %lld x %lld "
+                                     "pixels, larger than the %lld pixels a side the library draws",
+                                     (long long)result.bitmap->Width() + m.left + m.right,
+                                     (long long)result.bitmap->Height() + m.top + m.bottom, kMaxBarcodeExtent),
+                           2);
+        result.bitmap = std::move(framed);
+    }
     if (!WriteSymbol(*result.bitmap, out, error)) return CliFail("barcode: " + error);
     return 0;
 }
@@ -256,7 +272,10 @@ const char* BarcodeUsage()
     static const std::string usage = [] {
         std::string u =
             "barcode NAME|TYPE (-d DATA | --data-file F) (-o OUT.png|OUT.pbm|- [--force] | --measure) [--module N] [--wide N] "
-            "[--height N] [--rotation 0|90|180|270] [--mirror 0|1|2] [--text FLAGS] [--reduction N]\n"
+            "[--height N] [--rotation 0|90|180|270] [--mirror 0|1|2] [--text FLAGS] [--reduction N] [--quiet-zone]\n"
+            "                           --quiet-zone: the picture framed by the clear space the symbology's\n"
+            "                           standard asks (10 modules before and after a linear symbol, 4 around\n"
+            "                           a QR Code ...); without it the symbol is drawn as a label draws it\n"
             "  barcode --list [--json]          the symbologies: name, code, display name, drawable or not\n"
             "  (TYPE: the code of a one-dimensional symbology; the others by name)";
         for (const SymbologyInfo& s : Symbologies()) {

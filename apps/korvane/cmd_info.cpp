@@ -13,7 +13,9 @@
 #include "cli.h"
 #include "data/variable.h"
 #include "json.h"
+#include "label_data.h"
 #include "label_scripts.h"
+#include "load_report.h"
 #include "model/document.h"
 #include "model/drawgroup.h"
 #include "model/drawline.h"
@@ -183,13 +185,14 @@ void CollectLabelTexts(std::vector<LabelText>& out, const std::vector<CDrawObj*>
 
 int RunInfo(const CliArgs& args)
 {
-    CliOptions opt(args, {"--label", "--record", "--copy", "--now"}, {"--json", "--scripts"});
+    CliOptions opt(args, {"--label", "--record", "--copy", "--now"}, {"--json", "--scripts"}, {"--input"});
     if (!opt.ok()) return CliUsage(opt.error());
     if (opt.Positional().size() != 1) return CliUsage("give one label document");
     const std::string path = opt.Positional()[0];
     const bool wantLabel = opt.Has("--label");
-    if (!wantLabel && (opt.Has("--record") || opt.Has("--copy") || opt.Has("--now") || opt.Has("--scripts")))
-        return CliFail("--record, --copy, --now and --scripts go with --label N");
+    if (!wantLabel && (opt.Has("--record") || opt.Has("--copy") || opt.Has("--now") || opt.Has("--scripts") ||
+                       opt.Has("--input")))
+        return CliFail("--record, --copy, --now, --scripts and --input go with --label N");
     CLabelPos pos;
     pos.m_nLabel = opt.GetInt("--label", 0);
     pos.m_nRecord = opt.GetInt("--record", 0);
@@ -207,11 +210,9 @@ int RunInfo(const CliArgs& args)
     std::string reason;
     if (!ReadFileToBytes(path, bytes, &reason)) return CliFail(StrFormat("cannot open %s: %s", path.c_str(), reason.c_str()));
     CKVDoc doc;
-    if (!doc.LoadFromBytes(bytes.data(), bytes.size(), &reason)) {
-        for (char& c : reason)
-            if (c == '\n' || c == '\r') c = ' ';
-        return CliFail(StrFormat("%s: %s", path.c_str(), AnsiToUtf8(reason).c_str()));
-    }
+    if (!doc.LoadFromBytes(bytes.data(), bytes.size(), &reason))
+        return CliFail(ReplaceAll(ReplaceAll(AnsiToUtf8(CKVDoc::LoadFailureText(path, reason)), "\r", ""), "\n", " "));
+    ReportSkippedOnLoad(path, doc);
     const CLabelFormat& f = doc.m_format;
     const std::string links = CKVDoc::BuildLinkString(doc.m_objects);
 
@@ -226,6 +227,7 @@ int RunInfo(const CliArgs& args)
         CKVDoc opened;
         std::string error;
         if (!opened.OpenDocument(path, &error)) return CliFail(ReplaceAll(AnsiToUtf8(error), "\n", " "));
+        if (!ApplyInputValues(opened, opt.GetAll("--input"), error)) return CliFail(error, kRefusedDataStatus);
         // The label's scripts run as a print job runs them, when scripting is on.
         CLabelScripts scripts(opened, opt.Has("--scripts"));
         scripts.BeginLabel(pos);
@@ -242,7 +244,7 @@ int RunInfo(const CliArgs& args)
     if (opt.Has("--json")) {
         JsonWriter j;
         j.BeginObject();
-        j.String("file", Utf8ToAnsi(path));
+        j.Utf8String("file", path);
         j.BeginObject("format");
         for (const Field& fld : FormatFields(f)) {
             if (fld.isText)
@@ -277,6 +279,9 @@ int RunInfo(const CliArgs& args)
         for (const CDrawObj* obj : doc.m_objects) ObjectJson(j, obj);
         j.EndArray();
         j.String("links", links);
+        j.BeginArray("skipped");
+        for (const std::string& s : doc.SkippedOnLoad()) j.String(nullptr, s);
+        j.EndArray();
         if (wantLabel) {
             j.BeginObject("label");
             j.Int("number", pos.m_nLabel);
@@ -339,8 +344,11 @@ int RunInfo(const CliArgs& args)
 }  // namespace
 
 KV_CLI_COMMAND("info",
-               "info FILE [--json] [--label N [--record R] [--copy C] [--now TIME] [--scripts]]\n"
+               "info FILE [--json] [--label N [--record R] [--copy C] [--now TIME] [--scripts] [--input NAME=TEXT ...]]\n"
                "                           print the structure of a label document; with --label what each\n"
                "                           object prints on label N of a run (TIME: \"YYYY-MM-DD HH:MM:SS\");\n"
-               "                           the label's scripts run when EnableScript is on or with --scripts",
+               "                           the label's scripts run when EnableScript is on or with --scripts;\n"
+               "                           --input NAME=TEXT: a value the label asks at print time. What the\n"
+               "                           document loaded without (damaged links, unknown values) is told on\n"
+               "                           standard error (and under \"skipped\" with --json)",
                RunInfo)

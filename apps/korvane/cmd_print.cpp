@@ -18,6 +18,8 @@
 
 #include "cli.h"
 #include "label_data.h"
+#include "load_report.h"
+#include "output_file.h"
 #include "drivers/own_printers.h"
 #include "drivers/printer_languages.h"
 #include "drivers/printer_list.h"
@@ -43,9 +45,18 @@ constexpr int kMaxDpi = 2400;
 
 constexpr char kPrintUsage[] =
     "print FILE [--printer NAME | --language CODE|NAME [--dpi N]] [--output FILE] [--pdf FILE] [--png PATTERN]\n"
-    "        [--quantity N] [--copies N] [--repeat N] [--start-label N] [--start-record N]\n"
+    "        [--force] [--quantity N] [--copies N] [--repeat N] [--start-label N] [--start-record N]\n"
     "        [--data FILE [--table NAME]] [--now \"YYYY-MM-DD HH:MM:SS\"] [--timeout SECONDS] [--scripts]\n"
-    "        [--yes] [--quiet]";
+    "        [--input NAME=TEXT ...] [--yes] [--quiet]\n"
+    "                           --output: the printer's bytes to FILE; a device or FIFO (/dev/usb/lp0) takes\n"
+    "                           them as they come. --pdf, --png (\"%d\": the page number): graphics pages.\n"
+    "                           A file these name is written over only with --force (a print file of an\n"
+    "                           earlier run too), never the document or the --data file, and is put in\n"
+    "                           place whole once the run succeeded: a failure leaves no partial file.\n"
+    "                           --input NAME=TEXT: a value the label asks at print time (Keyboard variables,\n"
+    "                           serial numbers asking their start), for this run. --yes answers Yes to the\n"
+    "                           run's questions and prints a document that loaded with something skipped\n"
+    "                           (each item is told first; such a document is not written back).";
 
 volatile std::sig_atomic_t g_interrupted = 0;
 
@@ -130,7 +141,7 @@ int RunPrintCommand(const CliArgs& args)
     CliOptions opt(args,
                    {"--printer", "--language", "--dpi", "--output", "--pdf", "--png", "--quantity", "--copies",
                     "--repeat", "--start-label", "--start-record", "--now", "--data", "--table", "--timeout"},
-                   {"--yes", "--quiet", "--scripts"});
+                   {"--yes", "--quiet", "--scripts", "--force"}, {"--input"});
     if (!opt.ok()) return Bad(opt.error());
     if (opt.Positional().size() != 1) return CliFail(std::string("usage: korvane ") + kPrintUsage, kBad);
     const std::string path = opt.Positional()[0];
@@ -174,10 +185,18 @@ int RunPrintCommand(const CliArgs& args)
     }
     const bool toFiles = opt.Has("--pdf") || opt.Has("--png");
     if (toFiles && opt.Has("--output")) return Bad("--output goes to the printer's port; --pdf and --png print files themselves");
+    // The files named here are written over only with --force, never the
+    // document or its data file; a device or FIFO named by --output is the
+    // printer's port and takes the bytes as they come.
+    std::vector<std::string> keep = {path};
+    if (opt.Has("--data")) keep.push_back(opt.Get("--data"));
+    for (const char* name : {"--output", "--pdf"})
+        if (opt.Has(name) && !MayWriteOutput(opt.Get(name), opt.Has("--force"), keep, error))
+            return CliFail("print: " + error, kFailed);
 
     // ---- the document and its printer ----
     std::vector<std::uint8_t> original;
-    if (!ReadFileToBytes(path, original, &error)) return Bad("cannot read " + path + ": " + error);
+    if (!ReadFileToBytes(path, original, &error)) return Bad("cannot open " + path + ": " + error);
     // Messages of the catalogue and of the document's opening are told only
     // when a printer is to be used; files print without one.
     auto held = std::make_unique<HeldMessages>(opt.Has("--yes"));
@@ -185,6 +204,10 @@ int RunPrintCommand(const CliArgs& args)
     printers.Build(GetSpooler(), ReadOwnPrinters());
     CKVDoc doc;
     if (!doc.OpenDocument(path, &error, false)) return Bad(ReplaceAll(AnsiToUtf8(error), "\n", " "));
+    if (ReportSkippedOnLoad(path, doc) > 0 && !opt.Has("--yes"))
+        return Bad(path + " loaded without what it holds but this program cannot use (above); nothing was printed "
+                          "(--yes prints it as it loaded)");
+    if (!ApplyInputValues(doc, opt.GetAll("--input"), error)) return Bad(error);
     if (!opt.Has("--printer") && !opt.Has("--language") && !toFiles)
         for (const std::string& t : held->texts) std::fprintf(stderr, "korvane: %s\n", t.c_str());
     held.reset();
@@ -246,6 +269,8 @@ int RunPrintCommand(const CliArgs& args)
     request.outputFile = opt.Get("--output");
     request.pdfPath = opt.Get("--pdf");
     request.pngPattern = opt.Get("--png");
+    request.replaceFiles = opt.Has("--force");
+    request.keepFiles = keep;
     request.quantity = quantity;
     request.copies = copies;
     request.repeat = repeat;
@@ -289,6 +314,13 @@ int RunPrintCommand(const CliArgs& args)
     }
 
     if (opt.Has("--data")) doc.RestoreDataSource(before);
+    // Writing a document that loaded with something skipped would lose what
+    // was skipped for good: it stays as it is.
+    if (outcome.ChangesDocument() && !doc.SkippedOnLoad().empty())
+        return CliFail("print: the labels were printed, but " + path +
+                           " was not written: it loaded with something skipped, which writing it would lose for "
+                           "good; its serial numbers, counter and start label stay where they were",
+                       kFailed);
     if (outcome.ChangesDocument() && !SaveRunChanges(path, original, outcome, !opt.Has("--data"), &error))
         return CliFail("print: the labels were printed, but " + error, kFailed);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "label_data.h"
 #include "drivers/own_printers.h"
 #include "drivers/printer_languages.h"
 #include "drivers/printer_list.h"
@@ -113,7 +114,9 @@ int AddPrinter(const CliArgs& args)
     if (!opt.ok()) return CliFail("printers add: " + opt.error(), kRefused);
     if (opt.Positional().size() != 1)
         return CliFail("usage: korvane printers add NAME --language CODE|NAME --dpi N --port PORT", kRefused);
-    const std::string name = Utf8ToAnsi(opt.Positional()[0]);
+    std::string name, refused;
+    if (!LabelTextFromArgument("the printer name", opt.Positional()[0], name, refused))
+        return CliFail("printers add: " + refused, kRefused);
     if (Trim(name).empty()) return CliFail("printers add: the printer needs a name", kRefused);
     for (unsigned char c : name)
         if (c < 0x20) return CliFail("printers add: a printer name holds no control characters", kRefused);
@@ -187,7 +190,9 @@ int RemovePrinter(const CliArgs& args)
     CliOptions opt(args, {}, {});
     if (!opt.ok()) return CliFail("printers remove: " + opt.error(), kRefused);
     if (opt.Positional().size() != 1) return CliFail("usage: korvane printers remove NAME", kRefused);
-    const std::string name = Utf8ToAnsi(opt.Positional()[0]);
+    std::string name, refused;
+    if (!LabelTextFromArgument("the printer name", opt.Positional()[0], name, refused))
+        return CliFail("printers remove: " + refused, kRefused);
     std::vector<COwnPrinterRecord> records = ReadOwnPrinters();
     std::vector<COwnPrinterRecord> kept;
     for (const COwnPrinterRecord& r : records)

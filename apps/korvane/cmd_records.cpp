@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "cli.h"
+#include "label_data.h"
+#include "load_report.h"
 #include "data/data_source.h"
 #include "data/variable.h"
 #include "json.h"
@@ -44,13 +46,14 @@ int RunRecords(const CliArgs& args)
     CKVDoc doc;
     std::string error;
     if (!doc.OpenDocument(path, &error, false)) return CliFail(ReplaceAll(AnsiToUtf8(error), "\n", " "), 2);
+    ReportSkippedOnLoad(path, doc);
 
     if (opt.Has("--data")) {
         if (!doc.ReplaceDataSourceForRun(opt.Get("--data"), opt.Get("--table"), nullptr, &error)) return CliFail(error, 2);
     } else {
         if (opt.Has("--table")) {
             CDataSourceSettings s = doc.GetDataSourceSettings();
-            s.table = Utf8ToAnsi(opt.Get("--table"));
+            if (!LabelTextFromArgument("--table", opt.Get("--table"), s.table, error)) return CliFail(error, 2);
             doc.SetDataSourceSettings(s);
         }
         if (!doc.OpenDataSourceQuietly(FALSE, &error) && doc.GetRecordCount() == -2) return CliFail(error, 2);

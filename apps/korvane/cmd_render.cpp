@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "cli.h"
+#include "label_data.h"
+#include "load_report.h"
 #include "output_file.h"
 #include "model/view.h"
 #include "model/document.h"
@@ -41,7 +43,9 @@ namespace {
 
 constexpr char kRenderUsage[] =
     "render FILE -o OUT.png|OUT.jpg|OUT.bmp|- [--force] [--dpi N | --language CODE|NAME [--dpi N]]\n"
-    "        [--label N [--record R] [--copy C] [--now TIME]] [--screen] [--yes]";
+    "        [--label N [--record R] [--copy C] [--now TIME] [--input NAME=TEXT ...]] [--screen] [--yes]\n"
+    "                           one label as printed (--screen: as the designer shows it); --input: a value\n"
+    "                           the label asks at print time; what a document loaded without is told first";
 constexpr COLORREF kDeskColour = 0xB46300;
 constexpr int kDeskMargin = 8;  // pixels of desk around the label on screen
 
@@ -143,7 +147,7 @@ std::unique_ptr<CDC> RenderScreen(CKVDoc& doc)
 int RunRender(const CliArgs& args)
 {
     CliOptions opt(args, {"-o", "--dpi", "--language", "--label", "--record", "--copy", "--now"},
-                   {"--screen", "--yes", "--force"});
+                   {"--screen", "--yes", "--force"}, {"--input"});
     const int dpi = opt.GetInt("--dpi", 0);
     CLabelPos pos;
     pos.m_nLabel = opt.GetInt("--label", 0);
@@ -183,6 +187,8 @@ int RunRender(const CliArgs& args)
 
     CKVDoc doc;
     if (!doc.OpenDocument(opt.Positional()[0], &error)) return CliFail(AnsiToUtf8(ReplaceAll(error, "\n", " ")));
+    ReportSkippedOnLoad(opt.Positional()[0], doc);
+    if (!ApplyInputValues(doc, opt.GetAll("--input"), error)) return CliFail("render: " + error, kRefusedDataStatus);
     int renderDpi = dpi;
     if (language >= 0) {
         // The one-off printer of korvane print --language: the label in

@@ -3,11 +3,13 @@
 // for, whose result is printed. Status 0 when it ran, 1 on a script error
 // (the error on stderr), 2 on a bad command line or an argument text that
 // typed label data may not be (label_data.h).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/app_settings.h"
 #include "cli.h"
+#include "data/script_host.h"
 #include "label_data.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -19,26 +21,25 @@
 
 namespace {
 
-bool IsValidUtf8(const std::string& s)
-{
-    for (size_t i = 0; i < s.size();) {
-        const unsigned char c = (unsigned char)s[i];
-        const size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
-        for (size_t k = 1; k < n; ++k)
-            if (((unsigned char)s[i + k] & 0xC0) != 0x80) return false;
-        i += n;
-    }
-    return true;
-}
-
 // A script file is UTF-8 when it reads as UTF-8, otherwise text in the
-// system's code page; scripts work on the code page's bytes.
-std::string ScriptText(const std::vector<std::uint8_t>& bytes)
+// system's code page; scripts work on the code page's bytes. A UTF-8
+// character the code page cannot hold is refused with its line: the script
+// would otherwise put a "?" where its author wrote the character.
+bool ScriptText(const std::string& file, const std::vector<std::uint8_t>& bytes, std::string& text, std::string& error)
 {
     std::string s(bytes.begin(), bytes.end());
     if (s.size() >= 3 && s.compare(0, 3, "\xEF\xBB\xBF") == 0) s.erase(0, 3);
-    return IsValidUtf8(s) ? Utf8ToAnsi(s) : s;
+    if (!IsValidUtf8(s)) {
+        text = s;
+        return true;
+    }
+    char32_t bad = 0;
+    size_t at = 0;
+    if (Utf8ToAnsiChecked(s, text, &bad, &at)) return true;
+    const size_t line = size_t(std::count(s.begin(), s.begin() + std::ptrdiff_t(at), '\n')) + 1;
+    error = StrFormat("%s, line %zu: the character %s has no form in the document code page %d", file.c_str(), line,
+                      DescribeCodePoint(bad).c_str(), GetAnsiCodePage());
+    return false;
 }
 
 // The argument of --call: a whole number is passed as a number, anything
@@ -78,10 +79,11 @@ int RunScript(const CliArgs& args)
     }
     // Refused before the script runs a statement.
     std::vector<vbs::Value> callArgs;
-    if (pos.size() == 2) {
-        std::string refused;
-        if (!CallArgument(pos[1], callArgs.emplace_back(), refused)) return CliFail(refused, kRefusedDataStatus);
-    }
+    std::string name, refused;
+    if (pos.size() == 2 && !CallArgument(pos[1], callArgs.emplace_back(), refused))
+        return CliFail(refused, kRefusedDataStatus);
+    if (opt.Has("--call") && !LabelTextFromArgument("--call", opt.Get("--call"), name, refused))
+        return CliFail(refused, kRefusedDataStatus);
     std::vector<std::uint8_t> bytes;
     std::string reason;
     if (!ReadFileToBytes(pos[0], bytes, &reason)) return CliFail(StrFormat("cannot open %s: %s", pos[0].c_str(), reason.c_str()), 2);
@@ -92,13 +94,14 @@ int RunScript(const CliArgs& args)
         const CLocalTime t = CurrentLocalTime();
         return vbs::DateTime{t.year, t.month, t.day, t.hour, t.minute, t.second};
     });
-    engine.SetWideConversion([](std::string_view s) { return AnsiToUtf16(s); },
-                             [](std::u16string_view w) { return Utf16ToAnsi(w); });
-    if (!engine.AddCode(ScriptText(bytes))) return ScriptFailed(engine.LastError());
+    engine.SetWideConversion([](std::string_view s) { return AnsiToUtf16(s); }, ScriptWideToCodePage);
+    std::string code;
+    if (!ScriptText(pos[0], bytes, code, refused)) return CliFail(refused, kRefusedDataStatus);
+    if (!engine.AddCode(code)) return ScriptFailed(engine.LastError());
     if (!opt.Has("--call")) return 0;
 
     vbs::Value result;
-    if (!engine.Call(Utf8ToAnsi(opt.Get("--call")), callArgs, &result)) return ScriptFailed(engine.LastError());
+    if (!engine.Call(name, callArgs, &result)) return ScriptFailed(engine.LastError());
     std::string text;
     if (result.IsArray()) {
         text = "(array)";

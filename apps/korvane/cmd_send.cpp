@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "cli.h"
+#include "label_data.h"
+#include "output_file.h"
 #include "drivers/own_printers.h"
 #include "drivers/printer_list.h"
 #include "platform/codepage.h"
@@ -95,7 +97,7 @@ int SendToFile(const std::string& output, const std::vector<std::uint8_t>& bytes
 
 int RunSend(const CliArgs& args)
 {
-    CliOptions opt(args, {"--printer", "--title", "--timeout", "--output"}, {"--to-file"});
+    CliOptions opt(args, {"--printer", "--title", "--timeout", "--output"}, {"--to-file", "--force"});
     if (!opt.ok()) return CliFail("send: " + opt.error(), 2);
     const char* usage =
         "usage: korvane send FILE --printer NAME [--title TEXT] [--timeout SECONDS] | korvane send FILE --to-file "
@@ -114,10 +116,17 @@ int RunSend(const CliArgs& args)
     const std::string file = opt.Positional()[0];
     std::vector<std::uint8_t> bytes;
     std::string reason;
-    if (!ReadFileToBytes(file, bytes, &reason)) return CliFail("send: cannot read " + file + ": " + reason, 2);
-    if (toFile) return SendToFile(opt.Get("--output"), bytes);
+    if (!ReadFileToBytes(file, bytes, &reason)) return CliFail("send: cannot open " + file + ": " + reason, 2);
+    if (toFile) {
+        // A file named here is written over only with --force, never the
+        // file being sent; the settings' print file is the port's own.
+        if (opt.Has("--output") && !MayWriteOutput(opt.Get("--output"), opt.Has("--force"), {file}, reason))
+            return CliFail("send: " + reason);
+        return SendToFile(opt.Get("--output"), bytes);
+    }
 
-    const std::string name = Utf8ToAnsi(opt.Get("--printer"));
+    std::string name;
+    if (!LabelTextFromArgument("--printer", opt.Get("--printer"), name, reason)) return CliFail("send: " + reason, 2);
     CPrinterList& list = CPrinterList::Instance();
     list.Build(GetSpooler(), ReadOwnPrinters());
     const CPrinterEntry* printer = list.FindPrinter(name);
@@ -133,7 +142,9 @@ int RunSend(const CliArgs& args)
             const size_t slash = file.find_last_of('/');
             title = slash == std::string::npos ? file : file.substr(slash + 1);
         }
-        return SendToSpooler(*printer, bytes, Utf8ToAnsi(title), timeoutMs, progress);
+        std::string ansiTitle;
+        if (!LabelTextFromArgument("the job title", title, ansiTitle, reason)) return CliFail("send: " + reason, 2);
+        return SendToSpooler(*printer, bytes, ansiTitle, timeoutMs, progress);
     }
 
     PortAddress port;
@@ -154,5 +165,7 @@ int RunSend(const CliArgs& args)
 
 KV_CLI_COMMAND("send",
                "send FILE --printer NAME [--title TEXT] [--timeout SECONDS]   printer-language bytes, unchanged\n"
-               "  send FILE --to-file [--output PATH]                          to the print file",
+               "  send FILE --to-file [--output PATH [--force]]               to the print file (PATH: a file is\n"
+               "                           written over only with --force, never FILE; a device or FIFO takes\n"
+               "                           the bytes as they come)",
                RunSend)

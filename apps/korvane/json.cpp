@@ -72,6 +72,14 @@ void JsonWriter::String(const char* key, const std::string& ansi)
     m_out += '"';
 }
 
+void JsonWriter::Utf8String(const char* key, const std::string& utf8)
+{
+    Key(key);
+    m_out += '"';
+    m_out += Escape(utf8);
+    m_out += '"';
+}
+
 void JsonWriter::Int(const char* key, long long value)
 {
     Key(key);

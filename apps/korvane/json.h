@@ -11,6 +11,8 @@ public:
     void EndArray();
     // Text in the ANSI code page, written as UTF-8.
     void String(const char* key, const std::string& ansi);
+    // Text that is UTF-8 already (file names, the command line's own words).
+    void Utf8String(const char* key, const std::string& utf8);
     void Int(const char* key, long long value);
     void Bool(const char* key, bool value);
     const std::string& str() const { return m_out; }

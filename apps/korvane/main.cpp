@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/languages.h"
 #include "platform/app_settings.h"
 #include "cli.h"
 #include "platform/settings_store.h"
@@ -32,7 +33,9 @@ void PrintUsage(FILE* out)
                  "Options take their value as -o FILE, -oFILE, --opt VALUE or --opt=VALUE, each once; --\n"
                  "ends the options. Exit status: 0 done, 1 failed, 2 a bad command line or data refused.\n"
                  "Settings: %s\n"
-                 "  ($XDG_CONFIG_HOME or ~/.config; KORVANE_SETTINGS=FILE names another file)\n",
+                 "  ($XDG_CONFIG_HOME or ~/.config; KORVANE_SETTINGS=FILE names another file)\n"
+                 "Messages are in English, or in Chinese (Simplified) where a message has a Chinese text, by\n"
+                 "the setting LanguageID (0 Chinese, 2 English) or else LC_ALL, LC_MESSAGES or LANG (zh_CN).\n",
                  CSettingsStore::Instance().FileName().c_str());
 }
 
@@ -67,7 +70,7 @@ int CliFail(const std::string& message, int status)
 }
 
 CliOptions::CliOptions(const CliArgs& args, const std::vector<std::string>& valueOptions,
-                       const std::vector<std::string>& flags)
+                       const std::vector<std::string>& flags, const std::vector<std::string>& repeatable)
 {
     auto isIn = [](const std::vector<std::string>& v, const std::string& s) {
         for (const auto& x : v)
@@ -94,12 +97,12 @@ CliOptions::CliOptions(const CliArgs& args, const std::vector<std::string>& valu
                 value = a.substr(eq + 1);
                 inlineValue = true;
             }
-        } else if (a.size() > 2 && isIn(valueOptions, a.substr(0, 2))) {
+        } else if (a.size() > 2 && (isIn(valueOptions, a.substr(0, 2)) || isIn(repeatable, a.substr(0, 2)))) {
             name = a.substr(0, 2);  // -oFILE
             value = a.substr(2);
             inlineValue = true;
         }
-        if (isIn(valueOptions, name)) {
+        if (isIn(valueOptions, name) || isIn(repeatable, name)) {
             if (!inlineValue) {
                 if (i + 1 >= args.size()) {
                     m_error = "option " + name + " needs a value";
@@ -107,7 +110,7 @@ CliOptions::CliOptions(const CliArgs& args, const std::vector<std::string>& valu
                 }
                 value = args[++i];
             }
-            if (Has(name)) {
+            if (Has(name) && !isIn(repeatable, name)) {
                 m_error = "option " + name + " is given twice";
                 return;
             }
@@ -135,6 +138,14 @@ std::string CliOptions::Get(const std::string& name, const std::string& def) con
     return def;
 }
 
+std::vector<std::string> CliOptions::GetAll(const std::string& name) const
+{
+    std::vector<std::string> all;
+    for (const auto& v : m_values)
+        if (v.first == name) all.push_back(v.second);
+    return all;
+}
+
 int CliOptions::GetInt(const std::string& name, int def)
 {
     if (!Has(name)) return def;
@@ -160,6 +171,7 @@ int main(int argc, char** argv)
     }
     QGuiApplication app(argc, argv);
     ApplyCodePageSetting();
+    SetLanguage(ChooseLanguage());
 
     const std::vector<std::string> all(argv + 1, argv + argc);
     if (all.empty()) {

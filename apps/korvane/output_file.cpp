@@ -3,31 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "platform/fileio.h"
 
 bool MayWriteOutput(const std::string& path, bool force, const std::vector<std::string>& inputs, std::string& error)
 {
     if (path == "-") return true;
-    struct stat out {};
-    if (stat(path.c_str(), &out) != 0) return true;  // nothing there (or the write will say why)
-    for (const std::string& input : inputs) {
-        struct stat in {};
-        if (stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
-            error = path + " is the file being read; give another output";
-            return false;
-        }
-    }
-    if (S_ISDIR(out.st_mode)) {
-        error = "cannot write " + path + ": it is a folder";
-        return false;
-    }
-    if (!force) {
-        error = path + " exists; --force writes over it";
-        return false;
-    }
-    return true;
+    error = OutputRefusal(path, force, inputs);
+    return error.empty();
 }
 
 bool WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error)
@@ -38,7 +21,8 @@ bool WriteOutput(const std::string& path, const std::vector<std::uint8_t>& bytes
         return ok;
     }
     std::string reason;
-    if (WriteFileSafely(path, bytes, &reason)) return true;
-    error = "cannot write " + path + ": " + reason;
-    return false;
+    const bool ok = ExamineOutput(path) == OutputSpot::Device ? WriteToDevice(path, bytes, &reason)
+                                                               : WriteFileSafely(path, bytes, &reason);
+    if (!ok) error = "cannot write " + path + ": " + reason;
+    return ok;
 }

@@ -17,7 +17,15 @@ int FirstId(int kind)
     return 0;
 }
 
-std::string ToAnsi(const QString& s) { return Utf16ToAnsi(s.toStdU16String()); }
+// A name of the time locale in the code page. The language is only chosen
+// for date texts when the code page holds its names; should a name come
+// through that it cannot hold, the English name stands in, never "?".
+std::string NameToAnsi(const QString& name, const QString& english)
+{
+    std::string out;
+    if (Utf8ToAnsiChecked(name.toStdString(), out)) return out;
+    return english.toStdString();
+}
 
 std::string Number(int value, int width, bool noLeadingZeros)
 {
@@ -92,6 +100,7 @@ int WeekOfYearMondayFirst(const CLocalTime& t) { return (t.DayOfYear() - 1 + 7 -
 std::string FormatLocalTime(std::string_view format, const CLocalTime& t)
 {
     const QLocale& locale = GetTimeLocale();
+    static const QLocale english = LocaleForLanguageCode("eng");
     std::string out;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%' || i + 1 >= format.size()) {
@@ -121,11 +130,26 @@ std::string FormatLocalTime(std::string_view format, const CLocalTime& t)
         case 'w': out += Number(t.DayOfWeek(), 1, hash); break;
         case 'U': out += Number(WeekOfYearSundayFirst(t), 2, hash); break;
         case 'W': out += Number(WeekOfYearMondayFirst(t), 2, hash); break;
-        case 'B': out += ToAnsi(locale.standaloneMonthName(t.month, QLocale::LongFormat)); break;
-        case 'b': out += ToAnsi(locale.standaloneMonthName(t.month, QLocale::ShortFormat)); break;
-        case 'A': out += ToAnsi(locale.standaloneDayName(qtDay, QLocale::LongFormat)); break;
-        case 'a': out += ToAnsi(locale.standaloneDayName(qtDay, QLocale::ShortFormat)); break;
-        case 'p': out += ToAnsi(t.hour < 12 ? locale.amText() : locale.pmText()); break;
+        case 'B':
+            out += NameToAnsi(locale.standaloneMonthName(t.month, QLocale::LongFormat),
+                              english.standaloneMonthName(t.month, QLocale::LongFormat));
+            break;
+        case 'b':
+            out += NameToAnsi(locale.standaloneMonthName(t.month, QLocale::ShortFormat),
+                              english.standaloneMonthName(t.month, QLocale::ShortFormat));
+            break;
+        case 'A':
+            out += NameToAnsi(locale.standaloneDayName(qtDay, QLocale::LongFormat),
+                              english.standaloneDayName(qtDay, QLocale::LongFormat));
+            break;
+        case 'a':
+            out += NameToAnsi(locale.standaloneDayName(qtDay, QLocale::ShortFormat),
+                              english.standaloneDayName(qtDay, QLocale::ShortFormat));
+            break;
+        case 'p':
+            out += NameToAnsi(t.hour < 12 ? locale.amText() : locale.pmText(),
+                              t.hour < 12 ? english.amText() : english.pmText());
+            break;
         case '%': out += '%'; break;
         default: out.append(format.substr(i, j - i + 1)); break;
         }

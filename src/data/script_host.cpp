@@ -24,6 +24,15 @@ vbs::DateTime ScriptClock()
 
 }  // namespace
 
+std::string ScriptWideToCodePage(std::u16string_view wide)
+{
+    std::string ansi;
+    char32_t bad = 0;
+    if (Utf16ToAnsiChecked(wide, ansi, &bad)) return ansi;
+    vbs::ThrowText(vbs::kErrInvalidCall, StrFormat("the character %s has no form in the document code page %d",
+                                                   DescribeCodePointAnsi(bad).c_str(), GetAnsiCodePage()));
+}
+
 CScriptSettings CScriptSettings::FromAppSettings() { return CScriptSettings{ScriptsEnabledSetting(), ScriptLimitsSetting()}; }
 
 CScriptHost::CScriptHost() = default;
@@ -37,8 +46,7 @@ BOOL CScriptHost::Initialize()
     m_engine = std::make_unique<vbs::Engine>();
     m_engine->SetLimits(settings.limits);
     m_engine->SetClock(ScriptClock);
-    m_engine->SetWideConversion([](std::string_view s) { return AnsiToUtf16(s); },
-                                [](std::u16string_view w) { return Utf16ToAnsi(w); });
+    m_engine->SetWideConversion([](std::string_view s) { return AnsiToUtf16(s); }, ScriptWideToCodePage);
     return TRUE;
 }
 

@@ -149,6 +149,11 @@ private:
 // Script variable.
 bool ScriptingOnForJob(const CScriptSettings& settings, const std::vector<CVariable*>& variables);
 
+// A script's wide text (ChrW, UCase of a non-ASCII text) back in the
+// document code page. A character the code page cannot hold is a run-time
+// error of the statement (number 5) that names it, never a "?" on a label.
+std::string ScriptWideToCodePage(std::u16string_view wide);
+
 // Design-time refresh of the Script variables on the document's host:
 // every Script variable's OnGetData result becomes its stored value. Gives
 // the variables whose value changed; nothing when the host cannot start.

@@ -56,7 +56,7 @@ void CBarRows::Reduce(int reduction, int rowCount)
 
 BarBitmap NewSymbolBitmap(CEncoderCall& call, long long width, long long height)
 {
-    if (!BarcodeSizeAllowed(width, height)) return call.Fail(BCE_UNKNOWN);
+    if (!BarcodeSizeAllowed(width, height)) return call.FailTooLarge(width, height);
     try {
         return std::make_unique<CMonoBitmap>(int(width), int(height));
     } catch (const std::bad_alloc&) {

@@ -116,7 +116,7 @@ BarBitmap EncodeDataBarCore(CEncoderCall& call, const char* data, int module, in
     if (heightCount == 0) setHeights({h - T});
 
     const long long width = (long long)pattern.width * X;
-    if (!BarcodeSizeAllowed(width, h)) return call.Fail(BCE_NO_MEMORY, kMsgNoMemory);
+    if (!BarcodeSizeAllowed(width, h)) return call.FailTooLarge(width, h);
     CBarRows rows;
     if (!rows.Allocate(width, int(pattern.rows.size()))) return call.Fail(BCE_NO_MEMORY, kMsgNoMemory);
     for (size_t r = 0; r < pattern.rows.size(); ++r) {

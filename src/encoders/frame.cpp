@@ -7,28 +7,32 @@
 #include "encoders/messages.h"
 #include "encoders/text_renderer.h"
 #include "platform/message.h"
+#include "platform/strutil.h"
+#include "platform/ui_language.h"
 
 namespace {
 
 struct ErrorInfo {
     std::uint32_t code;
     const char* name;
-    const char* text;
+    const VerovoText* text;
 };
 
 const ErrorInfo kErrors[] = {
-    {BCE_UNSUPPORTED_TYPE, "BCE_UNSUPPORTED_TYPE", kMsgUnsupportedType},
-    {BCE_MODULE_TOO_SMALL, "BCE_MODULE_TOO_SMALL", kMsgModuleTooSmall},
-    {BCE_HEIGHT_TOO_SMALL, "BCE_HEIGHT_TOO_SMALL", kMsgHeightTooSmall},
-    {BCE_ILLEGAL_CHAR, "BCE_ILLEGAL_CHAR", kMsgIllegalChar},
-    {BCE_BAD_RATIO, "BCE_BAD_RATIO", kMsgBadRatio},
-    {BCE_BAD_LENGTH, "BCE_BAD_LENGTH", kMsgBadLength},
-    {BCE_BAD_ROTATION, "BCE_BAD_ROTATION", kMsgBadRotation},
-    {BCE_NO_MEMORY, "BCE_NO_MEMORY", kMsgNoMemory},
-    {BCE_UNKNOWN, "BCE_UNKNOWN", kMsgUnknown},
-    // The two-dimensional entries bring their own texts for these.
+    {BCE_UNSUPPORTED_TYPE, "BCE_UNSUPPORTED_TYPE", &kMsgUnsupportedType},
+    {BCE_MODULE_TOO_SMALL, "BCE_MODULE_TOO_SMALL", &kMsgModuleTooSmall},
+    {BCE_HEIGHT_TOO_SMALL, "BCE_HEIGHT_TOO_SMALL", &kMsgHeightTooSmall},
+    {BCE_ILLEGAL_CHAR, "BCE_ILLEGAL_CHAR", &kMsgIllegalChar},
+    {BCE_BAD_RATIO, "BCE_BAD_RATIO", &kMsgBadRatio},
+    {BCE_BAD_LENGTH, "BCE_BAD_LENGTH", &kMsgBadLength},
+    {BCE_BAD_ROTATION, "BCE_BAD_ROTATION", &kMsgBadRotation},
+    {BCE_NO_MEMORY, "BCE_NO_MEMORY", &kMsgNoMemory},
+    {BCE_UNKNOWN, "BCE_UNKNOWN", &kMsgUnknown},
+    // The two-dimensional entries bring their own texts for these, and a
+    // symbol too large says how large.
     {BCE_BAD_EC_LEVEL, "BCE_BAD_EC_LEVEL", nullptr},
     {BCE_BAD_ROW_COLUMN, "BCE_BAD_ROW_COLUMN", nullptr},
+    {BCE_TOO_LARGE, "BCE_TOO_LARGE", nullptr},
 };
 
 const ErrorInfo* FindError(std::uint32_t code)
@@ -49,7 +53,12 @@ const char* BarcodeErrorName(std::uint32_t code)
 const char* BarcodeErrorText(std::uint32_t code)
 {
     const ErrorInfo* e = FindError(code);
-    return e ? e->text : nullptr;
+    return e && e->text ? VerovoMessage(*e->text) : nullptr;
+}
+
+const char* VerovoMessage(const VerovoText& text)
+{
+    return UiSpeaksChinese() && text.chinese ? text.chinese : text.english;
 }
 
 bool BarcodeSizeAllowed(long long width, long long height)
@@ -66,18 +75,59 @@ void CEncoderCall::SetCaptionName(std::string_view captionName)
     m_caption.append(captionName);
 }
 
-std::nullptr_t CEncoderCall::Fail(std::uint32_t code, const char* text)
+std::nullptr_t CEncoderCall::Fail(std::uint32_t code)
 {
-    if (!text) text = BarcodeErrorText(code);
+    const char* text = BarcodeErrorText(code);
     m_error = code;
     m_errorText = text ? text : "";
     if (text) m_notices.push_back({true, text, m_caption});
     return nullptr;
 }
 
-void CEncoderCall::Warn(const char* text) { Warn(text, m_caption); }
+std::nullptr_t CEncoderCall::Fail(std::uint32_t code, const VerovoText& text)
+{
+    return Fail(code, std::string(VerovoMessage(text)));
+}
 
-void CEncoderCall::Warn(const char* text, const std::string& caption) { m_notices.push_back({false, text, caption}); }
+std::nullptr_t CEncoderCall::Fail(std::uint32_t code, const std::string& text)
+{
+    m_error = code;
+    m_errorText = text;
+    m_notices.push_back({true, text, m_caption});
+    return nullptr;
+}
+
+std::nullptr_t CEncoderCall::FailTooLarge(long long width, long long height)
+{
+    const long long side = kMaxBarcodeExtent;
+    std::string text;
+    if (m_height > side)
+        text = StrFormat("height %d is larger than the %lld pixels a side the library draws", m_height, side);
+    else if (width > side && m_module > 0)
+        text = StrFormat("module width %d makes the symbol %lld pixels wide, larger than the %lld pixels a side the "
+                         "library draws",
+                         m_module, width, side);
+    else if (height > side && m_module > 0)
+        text = StrFormat("module width %d makes the symbol %lld pixels high, larger than the %lld pixels a side the "
+                         "library draws",
+                         m_module, height, side);
+    else if (m_module > 0)
+        text = StrFormat("module width %d makes a symbol of %lld x %lld pixels, larger than the %lld MB the library "
+                         "draws",
+                         m_module, width, height, kMaxBarcodeBytes >> 20);
+    else
+        text = StrFormat("a symbol of %lld x %lld pixels is larger than the library draws (%lld pixels a side, %lld "
+                         "MB)",
+                         width, height, side, kMaxBarcodeBytes >> 20);
+    return Fail(BCE_TOO_LARGE, text);
+}
+
+void CEncoderCall::Warn(const VerovoText& text) { Warn(text, m_caption); }
+
+void CEncoderCall::Warn(const VerovoText& text, const std::string& caption)
+{
+    m_notices.push_back({false, VerovoMessage(text), caption});
+}
 
 IBarcodeTextRenderer& CEncoderCall::TextRenderer() const { return m_renderer ? *m_renderer : BarcodeTextRenderer(); }
 
@@ -101,6 +151,7 @@ bool CheckRotation(CEncoderCall& call, int rotation)
 
 bool CheckModule(CEncoderCall& call, int narrow)
 {
+    call.SetGeometry(narrow, call.Height());
     if (narrow >= 1) return true;
     call.Fail(BCE_MODULE_TOO_SMALL);
     return false;
@@ -108,6 +159,7 @@ bool CheckModule(CEncoderCall& call, int narrow)
 
 bool CheckHeight(CEncoderCall& call, int height)
 {
+    call.SetGeometry(call.Module(), height);
     if (height >= 1) return true;
     call.Fail(BCE_HEIGHT_TOO_SMALL);
     return false;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoders/messages.h"
 #include "platform/geometry.h"
 #include "platform/monobitmap.h"
 
@@ -38,15 +39,20 @@ enum : std::uint32_t {
     BCE_UNKNOWN = 0x20000009,
     BCE_BAD_EC_LEVEL = 0x2000000A,
     BCE_BAD_ROW_COLUMN = 0x2000000B,
+    // The symbol would be larger than the library draws (kMaxBarcodeExtent,
+    // kMaxBarcodeBytes): a parameter out of range, not a want of memory.
+    BCE_TOO_LARGE = 0x2000000C,
 };
 
 // "BCE_BAD_LENGTH" for 0x20000006; "" for an unknown code.
 const char* BarcodeErrorName(std::uint32_t code);
-// The usual message (GBK) of an error code; null when the code has none.
+// The usual message of an error code in the interface language (GBK); null
+// when the code has none.
 const char* BarcodeErrorText(std::uint32_t code);
 
-// Largest bitmap an entry will make; anything bigger fails as an allocation
-// failure (BCE_NO_MEMORY) instead of exhausting memory or overflowing.
+// Largest bitmap an entry will make; anything bigger fails with
+// BCE_TOO_LARGE and a message naming the size, instead of exhausting memory
+// or overflowing.
 inline constexpr long long kMaxBarcodeExtent = 1 << 20;        // pixels per side
 inline constexpr long long kMaxBarcodeBytes = 256LL << 20;     // bytes of one bitmap
 // True when a w x h monochrome bitmap stays within those limits.
@@ -79,12 +85,28 @@ public:
     // The caption, moved out at the end of the call.
     std::string TakeCaption() { return std::move(m_caption); }
 
-    // Records a failure: its code and text (GBK; the code's usual text when
-    // null). Returns null so that encoders can `return call.Fail(...)`.
-    std::nullptr_t Fail(std::uint32_t code, const char* text = nullptr);
+    // Records a failure: its code and text (the code's usual text when none
+    // is given). Returns null so that encoders can `return call.Fail(...)`.
+    std::nullptr_t Fail(std::uint32_t code);
+    std::nullptr_t Fail(std::uint32_t code, const VerovoText& text);
+    // A text made for this failure (GBK; English texts are ASCII).
+    std::nullptr_t Fail(std::uint32_t code, const std::string& text);
+    // BCE_TOO_LARGE for a symbol of width x height pixels, the message naming
+    // the module width or height (CheckModule, CheckHeight) that makes it so.
+    std::nullptr_t FailTooLarge(long long width, long long height);
     // Records a warning; never fails the call.
-    void Warn(const char* text);
-    void Warn(const char* text, const std::string& caption);
+    void Warn(const VerovoText& text);
+    void Warn(const VerovoText& text, const std::string& caption);
+
+    // The module width and height of the request, for the messages (set by
+    // CheckModule and CheckHeight; 0 when not given).
+    void SetGeometry(int module, int height)
+    {
+        m_module = module;
+        m_height = height;
+    }
+    int Module() const { return m_module; }
+    int Height() const { return m_height; }
 
     // Code of the last Fail (BCE_OK when none) and its text ("" when none).
     std::uint32_t Error() const { return m_error; }
@@ -100,6 +122,8 @@ private:
     std::string m_errorText;
     std::string m_caption;
     std::vector<BarcodeNotice> m_notices;
+    int m_module = 0;
+    int m_height = 0;
 };
 
 // The described entries' error word: flags read from *errorWord (when given)
@@ -108,8 +132,9 @@ private:
 // word receives the call's error code (0 on success). Returns bitmap.
 BarBitmap ReportToErrorWord(const CEncoderCall& call, BarBitmap bitmap, std::uint32_t* errorWord);
 
-// The shared parameter checks, each reporting its error through call.
-// Returns true when the value is acceptable.
+// The shared parameter checks, each reporting its error through call (and
+// keeping the value for the messages of FailTooLarge). Returns true when the
+// value is acceptable.
 bool CheckRotation(CEncoderCall& call, int rotation);  // 0, 90, 180, 270
 bool CheckModule(CEncoderCall& call, int narrow);      // >= 1
 bool CheckHeight(CEncoderCall& call, int height);      // >= 1

@@ -40,6 +40,7 @@ BarBitmap BuildHanXin(CEncoderCall& call, const char* data, int length, int ecLe
 {
     call.SetCaptionName(CaptionNameOf(BS_HANXIN));
     if (!CheckRotation(call, rotation)) return nullptr;
+    call.SetGeometry(module, 0);
     if (module < 1) return call.Fail(BCE_MODULE_TOO_SMALL);
     if (!data || length <= 0) return call.Fail(BCE_BAD_LENGTH);
     int level = ecLevel, used = version;
@@ -52,7 +53,8 @@ BarBitmap BuildHanXin(CEncoderCall& call, const char* data, int length, int ecLe
     twod::ModuleMatrix m(side, side);
     std::memcpy(m.cells.data(), cells, m.cells.size());
     HanXinEncodeFree(cells);
-    if (!BarcodeSizeAllowed((long long)side * module, (long long)side * module)) return call.Fail(BCE_NO_MEMORY);
+    if (!BarcodeSizeAllowed((long long)side * module, (long long)side * module))
+        return call.FailTooLarge((long long)side * module, (long long)side * module);
     BarBitmap bmp;
     try {
         bmp = std::make_unique<CMonoBitmap>(twod::MatrixToBitmap(m, module, module));

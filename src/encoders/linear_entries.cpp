@@ -24,7 +24,7 @@ const SymbologyInfo* LinearType(int type)
 }
 
 // The length message of a fixed-length type.
-const char* FixedLengthMessage(int length)
+const VerovoText& FixedLengthMessage(int length)
 {
     switch (length) {
     case 13: return kMsgNeed13;
@@ -208,7 +208,11 @@ BarBitmap EncodeLinearCore(CEncoderCall& call, int type, const char* data, int n
     CBarRows rows;
     Layout layout = Layout::General;
     try {
-        auto allocate = [&](long long width, int count = 1) { return rows.Allocate(width, count); };
+        long long asked = 0;  // the row's width, for the message when it is too wide
+        auto allocate = [&](long long width, int count = 1) {
+            asked = width;
+            return rows.Allocate(width, count);
+        };
         bool ok = false;
         switch (type) {
         case BCT_CODE39:
@@ -290,7 +294,7 @@ BarBitmap EncodeLinearCore(CEncoderCall& call, int type, const char* data, int n
             break;
         default: break;
         }
-        if (!ok) return call.Fail(BCE_NO_MEMORY);
+        if (!ok) return asked > kMaxBarcodeExtent ? call.FailTooLarge(asked, height) : call.Fail(BCE_NO_MEMORY);
 
         // 9. Band, reduction, raster, text, rotation.
         BarBitmap bmp = Assemble(call, layout, type, rows, d, narrow, reduction, height, textFlags);
@@ -321,7 +325,8 @@ BarBitmap EncodeItf14Core(CEncoderCall& call, const char* data, int narrow, int 
     const long long width = symbol + 2 * Q + (bearerType == 1 ? 2 * T : 0);
     try {
         CBarRows rows;
-        if (!rows.Allocate(width, 2)) return call.Fail(BCE_NO_MEMORY);
+        if (!rows.Allocate(width, 2))
+            return width > kMaxBarcodeExtent ? call.FailTooLarge(width, height) : call.Fail(BCE_NO_MEMORY);
         CBarRows::Writer w(rows);
         if (bearerType == 1) w.Bar(int(T));
         w.Space(int(Q));

@@ -126,6 +126,7 @@ BarBitmap BuildMaxiCode(CEncoderCall& call, const char* data, int length, int mo
 {
     call.SetCaptionName(CaptionNameOf(BS_MAXICODE));
     if (!CheckRotation(call, rotation)) return nullptr;
+    call.SetGeometry(module, 0);
     if (module < 1) return call.Fail(BCE_MODULE_TOO_SMALL);
     if (!data || length <= 0) return call.Fail(BCE_BAD_LENGTH);
     maxicode::Symbol sym;
@@ -136,7 +137,7 @@ BarBitmap BuildMaxiCode(CEncoderCall& call, const char* data, int length, int mo
     const int H = 4 * module;
     const int W = MulDiv(H, 86, 100);
     const long long width = 30LL * W, height = 100LL * module;
-    if (!BarcodeSizeAllowed(width, height)) return call.Fail(BCE_NO_MEMORY);
+    if (!BarcodeSizeAllowed(width, height)) return call.FailTooLarge(width, height);
     BarBitmap bmp;
     try {
         bmp = std::make_unique<CMonoBitmap>(int(width), int(height));

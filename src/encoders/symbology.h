@@ -77,6 +77,16 @@ enum BarcodeOptionControl : unsigned {
     BOC_DATABAR = 0x4000,           // hold to GS1, type, separator, segments
 };
 
+// The clear space the symbology's published standard asks around a symbol,
+// in modules: before the first bar and after the last (in reading
+// direction), and above and below (two-dimensional symbols). Linear symbols
+// ask none above or below; GS1 DataBar asks none at all.
+struct QuietZone {
+    int before = 0;
+    int after = 0;
+    int across = 0;
+};
+
 class CEncoderCall;
 struct BarcodeRequest;
 // A symbology's encoder: the symbol of a request, its failures reported through call.
@@ -100,6 +110,7 @@ struct SymbologyInfo {
     bool baseNative;           // a printer that adds nothing of its own has a command for it
     bool exported;             // the text export writes a "Barcode" line for it
     SymbolEncoder encode;      // null when the library has no encoder for it
+    QuietZone quietZone;       // of the published standard (the encoder draws part of it for EAN/UPC)
     // The printers' own commands, one column per command language; null
     // when the language has none for the symbology.
     // ZPL II: the command after "^BY", with the orientation letter, the

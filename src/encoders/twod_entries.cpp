@@ -13,13 +13,13 @@
 namespace {
 
 // PDF417行数在3到90之间！
-constexpr char kMsgPdfRows[] = "PDF417\xD0\xD0\xCA\xFD\xD4\xDA" "3\xB5\xBD" "90\xD6\xAE\xBC\xE4\xA3\xA1";
+constexpr VerovoText kMsgPdfRows = {"PDF417 rows must be between 3 and 90!", "PDF417\xD0\xD0\xCA\xFD\xD4\xDA" "3\xB5\xBD" "90\xD6\xAE\xBC\xE4\xA3\xA1"};
 // PDF417列数在1到30之间！
-constexpr char kMsgPdfColumns[] = "PDF417\xC1\xD0\xCA\xFD\xD4\xDA" "1\xB5\xBD" "30\xD6\xAE\xBC\xE4\xA3\xA1";
+constexpr VerovoText kMsgPdfColumns = {"PDF417 columns must be between 1 and 30!", "PDF417\xC1\xD0\xCA\xFD\xD4\xDA" "1\xB5\xBD" "30\xD6\xAE\xBC\xE4\xA3\xA1"};
 // 纠错级别只能是 0 到 8 ！
-constexpr char kMsgPdfLevel[] = "\xBE\xC0\xB4\xED\xBC\xB6\xB1\xF0\xD6\xBB\xC4\xDC\xCA\xC7 0 \xB5\xBD 8 \xA3\xA1";
+constexpr VerovoText kMsgPdfLevel = {"The error correction level can only be 0 to 8!", "\xBE\xC0\xB4\xED\xBC\xB6\xB1\xF0\xD6\xBB\xC4\xDC\xCA\xC7 0 \xB5\xBD 8 \xA3\xA1"};
 // 纠错级别只能是 L 、M 、Q 或 H ！
-constexpr char kMsgQrLevel[] = "\xBE\xC0\xB4\xED\xBC\xB6\xB1\xF0\xD6\xBB\xC4\xDC\xCA\xC7 L \xA1\xA2M \xA1\xA2Q \xBB\xF2 H \xA3\xA1";
+constexpr VerovoText kMsgQrLevel = {"The error correction level can only be L, M, Q or H!", "\xBE\xC0\xB4\xED\xBC\xB6\xB1\xF0\xD6\xBB\xC4\xDC\xCA\xC7 L \xA1\xA2M \xA1\xA2Q \xBB\xF2 H \xA3\xA1"};
 
 // A request's data length as the entries take it: a length beyond their
 // reach reads as the longest one, which no symbol holds.
@@ -31,10 +31,8 @@ const std::uint8_t* Bytes(const char* data) { return reinterpret_cast<const std:
 BarBitmap Finish(CEncoderCall& call, const twod::ModuleMatrix& m, int moduleW, int moduleH,
                  int reduction, int rotation, int mirror)
 {
-    if (!BarcodeSizeAllowed((long long)m.width * moduleW, (long long)m.height * moduleH)) {
-        call.Fail(BCE_NO_MEMORY);
-        return nullptr;
-    }
+    if (!BarcodeSizeAllowed((long long)m.width * moduleW, (long long)m.height * moduleH))
+        return call.FailTooLarge((long long)m.width * moduleW, (long long)m.height * moduleH);
     BarBitmap bmp;
     try {
         bmp = std::make_unique<CMonoBitmap>(twod::MatrixToBitmap(m, moduleW, moduleH));
@@ -58,6 +56,7 @@ BarBitmap BuildPdf417(CEncoderCall& call, const char* data, int length, int& row
 {
     call.SetCaptionName(CaptionNameOf(BS_PDF417));
     if (!CheckRotation(call, rotation)) return nullptr;
+    call.SetGeometry(module, 0);
     if (module <= 0 || rowHeight <= 0) return call.Fail(BCE_MODULE_TOO_SMALL);
     if (rows != 0 && (rows < 3 || rows > 90)) return call.Fail(BCE_BAD_ROW_COLUMN, kMsgPdfRows);
     if (columns != 0 && (columns < 1 || columns > 30)) return call.Fail(BCE_BAD_ROW_COLUMN, kMsgPdfColumns);
@@ -94,6 +93,7 @@ BarBitmap BuildQr(CEncoderCall& call, const char* data, int length, int ecLevel,
 {
     call.SetCaptionName(CaptionNameOf(BS_QRCODE));
     if (!CheckRotation(call, rotation)) return nullptr;
+    call.SetGeometry(module, 0);
     if (module <= 0) return call.Fail(BCE_MODULE_TOO_SMALL);
     if (ecLevel < 0 || ecLevel > 3) return call.Fail(BCE_BAD_EC_LEVEL, kMsgQrLevel);
     if (!data || length <= 0) return call.Fail(BCE_BAD_LENGTH);
@@ -111,6 +111,7 @@ BarBitmap BuildDataMatrix(CEncoderCall& call, const char* data, int length, int 
 {
     call.SetCaptionName(CaptionNameOf(BS_DATAMATRIX));
     if (!CheckRotation(call, rotation)) return nullptr;
+    call.SetGeometry(module, 0);
     if (module <= 0) return call.Fail(BCE_MODULE_TOO_SMALL);
     if (!data || length <= 0) return call.Fail(BCE_BAD_LENGTH);
     datamatrix::Symbol sym;

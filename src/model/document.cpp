@@ -13,6 +13,7 @@
 #include "data/variable.h"
 #include "model/drawgroup.h"
 #include "model/drawobj.h"
+#include "model/load_report.h"
 #include "model/object_clock.h"
 #include "model/printer_capabilities.h"
 #include "model/printer_font_table.h"
@@ -49,11 +50,22 @@ size_t FindGroupEnd(std::string_view s, size_t from, const std::string& id)
     return std::string_view::npos;
 }
 
+// Relinks; each link it cannot make (an object, group or variable the file
+// does not hold) is told in skipped, when given. group: the id of the group
+// whose children s holds, 0 at the top.
 void ParseLinks(std::string_view s, const std::vector<CDrawObj*>& list,
-                const std::unordered_map<int, CVariable*>& variables, int depth)
+                const std::unordered_map<int, CVariable*>& variables, int depth, int group,
+                std::vector<std::string>* skipped)
 {
+    auto skip = [&](const std::string& text) {
+        if (skipped) skipped->push_back(text);
+    };
+    const std::string in = group ? StrFormat(" (in group #%d)", group) : std::string();
     // Nesting deeper than any loadable group tree means damage: stop there.
-    if (depth > 256) return;
+    if (depth > 256) {
+        skip("links nested deeper than 256 groups skipped");
+        return;
+    }
     size_t pos = 0;
     while (pos < s.size()) {
         if (s[pos] != ':') {
@@ -70,8 +82,10 @@ void ParseLinks(std::string_view s, const std::vector<CDrawObj*>& list,
             const std::string idDigits = StrFormat("%d", id);
             const size_t close = FindGroupEnd(s, idEnd, idDigits);
             const size_t childEnd = close == std::string_view::npos ? s.size() : close;
-            if (auto* group = dynamic_cast<CDrawGroup*>(CKVDoc::FindObject(list, id)))
-                ParseLinks(s.substr(idEnd, childEnd - idEnd), group->m_children, variables, depth + 1);
+            if (auto* g = dynamic_cast<CDrawGroup*>(CKVDoc::FindObject(list, id)))
+                ParseLinks(s.substr(idEnd, childEnd - idEnd), g->m_children, variables, depth + 1, id, skipped);
+            else
+                skip(StrFormat("links inside group #%d%s skipped: the file holds no such group", id, in.c_str()));
             pos = close == std::string_view::npos ? s.size() : close + 1 + idDigits.size();
             continue;
         }
@@ -79,11 +93,21 @@ void ParseLinks(std::string_view s, const std::vector<CDrawObj*>& list,
         if (end == std::string_view::npos) end = s.size();
         const auto numbers = SplitString(s.substr(pos + 1, end - pos - 1), ',');
         if (!numbers.empty()) {
-            if (CDrawObj* obj = CKVDoc::FindObject(list, AtoI(numbers[0]))) {
+            const int id = AtoI(numbers[0]);
+            if (CDrawObj* obj = CKVDoc::FindObject(list, id)) {
                 for (size_t i = 1; i < numbers.size(); ++i) {
                     const auto it = variables.find(AtoI(numbers[i]));
-                    if (it != variables.end()) obj->AddVariable(it->second);
+                    if (it != variables.end())
+                        obj->AddVariable(it->second);
+                    else
+                        skip(StrFormat("link of object #%d%s to variable #%d skipped: the file holds no such variable",
+                                       id, in.c_str(), AtoI(numbers[i])));
                 }
+            } else {
+                std::string vars;
+                for (size_t i = 1; i < numbers.size(); ++i) vars += (i > 1 ? ", #" : "#") + numbers[i];
+                skip(StrFormat("link of object #%d%s skipped: the file holds no such object", id, in.c_str()) +
+                     (vars.empty() ? std::string() : " (its variables " + vars + " stay unlinked)"));
             }
         }
         pos = end;
@@ -191,7 +215,12 @@ void CKVDoc::Serialize(CArchive& ar)
     const std::string links = ar.ReadString();
     std::unordered_map<int, CVariable*> byId;
     for (CVariable* v : m_variables) byId.emplace(v->m_nID, v);
-    if (StartsWith(links, ":")) ParseLinkString(links, m_objects, byId);
+    m_skippedOnLoad.clear();
+    if (StartsWith(links, ":"))
+        ParseLinkString(links, m_objects, byId, &m_skippedOnLoad);
+    else if (!links.empty())
+        m_skippedOnLoad.push_back("the link string skipped: it does not begin with \":\", so no object has its variables");
+    for (std::string& unknown : UnknownValues(m_objects, m_variables)) m_skippedOnLoad.push_back(std::move(unknown));
 
     m_format.BuildTemplateObjects(m_templates);
     for (CDrawObj* t : m_templates) t->m_pDocument = this;
@@ -225,6 +254,7 @@ std::vector<std::uint8_t> CKVDoc::SaveToBytes()
 bool CKVDoc::LoadFromBytes(const std::uint8_t* data, size_t size, std::string* reason)
 {
     DeleteContents();
+    m_skippedOnLoad.clear();
     m_format = CLabelFormat();
     try {
         CArchive ar(data, size);
@@ -247,10 +277,23 @@ bool CKVDoc::LoadFromBytes(const std::uint8_t* data, size_t size, std::string* r
     return false;
 }
 
+std::string CKVDoc::LoadFailureText(const std::string& path, const std::string& reason)
+{
+    if (StartsWith(reason, "This is a label file")) return reason;
+    if (reason == "not a label document") return StrFormat(LoadKvString(IDS_NOT_LABEL_FILE).c_str(), path.c_str());
+    return StrFormat(LoadKvString(IDS_CANNOT_OPEN).c_str(), path.c_str(), reason.c_str());
+}
+
 BOOL CKVDoc::OnOpenDocument(const std::string& path)
 {
     std::string error;
-    if (OpenDocument(path, &error)) return TRUE;
+    if (OpenDocument(path, &error)) {
+        if (!m_skippedOnLoad.empty())
+            KvMessageBox(path + " was opened without what it holds but this program cannot use:\n" +
+                             JoinStrings(m_skippedOnLoad, "\n"),
+                         MSG_OK | MSG_ICONWARNING);
+        return TRUE;
+    }
     KvMessageBox(error, MSG_OK | MSG_ICONERROR);
     return FALSE;
 }
@@ -264,13 +307,7 @@ bool CKVDoc::OpenDocument(const std::string& path, std::string* error, bool open
         return false;
     }
     if (!LoadFromBytes(bytes.data(), bytes.size(), &reason)) {
-        if (!error) return false;
-        if (StartsWith(reason, "This is a label file"))
-            *error = reason;
-        else if (reason == "not a label document")
-            *error = StrFormat(LoadKvString(IDS_NOT_LABEL_FILE).c_str(), path.c_str());
-        else
-            *error = StrFormat(LoadKvString(IDS_CANNOT_OPEN).c_str(), path.c_str(), reason.c_str());
+        if (error) *error = LoadFailureText(path, reason);
         return false;
     }
     m_strPath = path;
@@ -584,9 +621,9 @@ std::string CKVDoc::BuildLinkString(const std::vector<CDrawObj*>& list)
 }
 
 void CKVDoc::ParseLinkString(std::string_view text, const std::vector<CDrawObj*>& list,
-                             const std::unordered_map<int, CVariable*>& variables)
+                             const std::unordered_map<int, CVariable*>& variables, std::vector<std::string>* skipped)
 {
-    ParseLinks(text, list, variables, 0);
+    ParseLinks(text, list, variables, 0, 0, skipped);
 }
 
 // ---- orientation and printer ---------------------------------------------

@@ -81,6 +81,14 @@ public:
     std::vector<std::uint8_t> SaveToBytes();
     // Loads from bytes; false with a reason when refused. No message is shown.
     bool LoadFromBytes(const std::uint8_t* data, size_t size, std::string* reason);
+    // What the last load read but could not use (model/load_report.h): links
+    // to objects, groups or variables the file does not hold, values this
+    // program does not know; one line each, empty for a sound file. The
+    // document loaded without them.
+    const std::vector<std::string>& SkippedOnLoad() const { return m_skippedOnLoad; }
+    // The message of a file LoadFromBytes refused with reason: "PATH is not a
+    // label document", the newer-version message, or "cannot open PATH: REASON".
+    static std::string LoadFailureText(const std::string& path, const std::string& reason);
 
     // Asked for every new document but the first of a run: fills the format
     // to start from; returns false when the user cancels.
@@ -208,8 +216,11 @@ public:
 
     // ---- links between objects and variables ----
     static std::string BuildLinkString(const std::vector<CDrawObj*>& list);
+    // Relinks; each link that names an object, group or variable the list
+    // does not hold is skipped, and told in skipped when given.
     static void ParseLinkString(std::string_view text, const std::vector<CDrawObj*>& list,
-                                const std::unordered_map<int, CVariable*>& variables);
+                                const std::unordered_map<int, CVariable*>& variables,
+                                std::vector<std::string>* skipped = nullptr);
 
     // Applies a label paper definition to the format, keeping the design in
     // place and rebuilding the template shapes; false when it does not parse.
@@ -268,6 +279,7 @@ public:
 
 private:
     void DeleteContents();
+    std::vector<std::string> m_skippedOnLoad;
     // Sets the values and first record of an advance and updates the users.
     void ApplyAdvance(const SerialAdvance& advance, bool after);
 };

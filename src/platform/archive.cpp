@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/codepage.h"
+#include "platform/strutil.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void CRuntimeClass::Register(const CRuntimeClass* cls) { Registry()[cls->m_name]
 
 const char* CArchiveException::what() const noexcept
 {
+    if (!m_message.empty()) return m_message.c_str();
     switch (m_cause) {
     case endOfFile: return "unexpected end of file";
     case badIndex: return "bad object index";
@@ -71,6 +73,7 @@ const char* CArchiveException::what() const noexcept
     case tooManyObjects: return "too many objects";
     case tooDeep: return "objects nested too deeply";
     case badPicture: return "damaged picture data";
+    case badText: return "a text the document code page cannot hold";
     }
     return "archive error";
 }
@@ -239,9 +242,23 @@ std::string CArchive::ReadString()
             size_t units = b2;
             if (b2 == 0xFF) units = LongLength(*this, ReadWord());
             if (units > Remaining() / 2) throw CArchiveException(CArchiveException::endOfFile);
+            const size_t start = m_pos;
             std::u16string wide(units, u'\0');
             for (size_t i = 0; i < units; ++i) wide[i] = char16_t(ReadWord());
-            return Utf16ToAnsi(wide);
+            // The model holds code-page text: a character it cannot hold
+            // refuses the file rather than reaching a label as "?".
+            std::string ansi;
+            char32_t bad = 0;
+            size_t index = 0;
+            if (!Utf16ToAnsiChecked(wide, ansi, &bad, &index)) {
+                const std::string in = m_reading.empty() ? std::string() : std::string(" (in a ") + m_reading.back() + ")";
+                throw CArchiveException(
+                    CArchiveException::badText,
+                    StrFormat("the text at byte %zu%s holds the character %s, which the document code page %d cannot "
+                              "hold",
+                              start + index * 2, in.c_str(), DescribeCodePointAnsi(bad).c_str(), GetAnsiCodePage()));
+            }
+            return ansi;
         }
         n = LongLength(*this, w);
     }
@@ -323,14 +340,17 @@ CObject* CArchive::ReadObjectImpl(const CRuntimeClass* expected, bool newOnly)
     const size_t slot = m_loadItems.size();
     m_loadItems.push_back(LoadItem{nullptr, obj.get(), false});
     ++m_depth;
+    m_reading.push_back(cls->m_name);
     try {
         obj->Serialize(*this);
     } catch (...) {
         --m_depth;
+        m_reading.pop_back();
         m_loadItems[slot].obj = nullptr;
         throw;
     }
     --m_depth;
+    m_reading.pop_back();
     m_loadItems[slot].complete = true;
     return obj.release();
 }

@@ -74,9 +74,12 @@ public:                                                          \
 // A load that cannot go on.
 class CArchiveException : public std::exception {
 public:
-    enum Cause { endOfFile, badIndex, badClass, badSchema, writeError, tooManyObjects, tooDeep, badPicture };
+    enum Cause { endOfFile, badIndex, badClass, badSchema, writeError, tooManyObjects, tooDeep, badPicture, badText };
     explicit CArchiveException(Cause cause) : m_cause(cause) {}
+    // A cause with its own message (badText: what and where).
+    CArchiveException(Cause cause, std::string message) : m_cause(cause), m_message(std::move(message)) {}
     Cause m_cause;
+    std::string m_message;
     const char* what() const noexcept override;
 };
 
@@ -182,6 +185,7 @@ private:
     size_t m_pos = 0;
     DWORD m_nextIndex = 1;
     int m_depth = 0;  // objects being read inside each other
+    std::vector<const char*> m_reading;  // class names of the objects being read, outermost first
     std::unordered_map<const void*, DWORD> m_storeObjects;
     std::unordered_map<const CRuntimeClass*, DWORD> m_storeClasses;
     std::vector<LoadItem> m_loadItems;  // index 0 unused

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <iconv.h>
+#include <vector>
 
 namespace {
 
@@ -204,6 +205,46 @@ bool Utf8ToAnsiChecked(std::string_view utf8, std::string& out, char32_t* badCha
     return false;
 }
 
+bool Utf16ToAnsiChecked(std::u16string_view utf16, std::string& out, char32_t* badChar, size_t* badIndex)
+{
+    // Through UTF-8, keeping where each character began.
+    std::string utf8;
+    std::vector<size_t> unitAt;  // UTF-8 offset -> UTF-16 index, per character
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t c = utf16[i];
+        const size_t start = i;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (badChar) *badChar = 0xFFFD;
+            if (badIndex) *badIndex = start;
+            return false;
+        }
+        unitAt.resize(utf8.size() + 1, start);
+        unitAt[utf8.size()] = start;
+        if (c < 0x80) {
+            utf8 += char(c);
+        } else if (c < 0x800) {
+            utf8 += char(0xC0 | (c >> 6));
+            utf8 += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += char(0xE0 | (c >> 12));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        } else {
+            utf8 += char(0xF0 | (c >> 18));
+            utf8 += char(0x80 | ((c >> 12) & 0x3F));
+            utf8 += char(0x80 | ((c >> 6) & 0x3F));
+            utf8 += char(0x80 | (c & 0x3F));
+        }
+    }
+    size_t at = 0;
+    if (Utf8ToAnsiChecked(utf8, out, badChar, &at)) return true;
+    if (badIndex) *badIndex = at < unitAt.size() ? unitAt[at] : 0;
+    return false;
+}
+
 bool AnsiToUtf8Checked(std::string_view ansi, std::string& out, size_t* badOffset)
 {
     return ConvertChecked("UTF-8", CodePageCharset(g_codePage), ansi, out, badOffset);
@@ -266,4 +307,14 @@ std::string DescribeCodePoint(char32_t c)
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
     return glyph.empty() ? std::string(code) : std::string(code) + " '" + glyph + "'";
+}
+
+std::string DescribeCodePointAnsi(char32_t c)
+{
+    std::string held;
+    const std::string utf8 = DescribeCodePoint(c);
+    if (Utf8ToAnsiChecked(utf8, held)) return held;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+    return code;
 }

@@ -33,6 +33,10 @@ std::string Utf16ToAnsi(std::u16string_view utf16);
 // in utf8. Invalid UTF-8 reports the code point 0xFFFD.
 bool Utf8ToAnsiChecked(std::string_view utf8, std::string& out, char32_t* badChar = nullptr,
                        size_t* badOffset = nullptr);
+// Utf16ToAnsiChecked: the same for UTF-16 text; *badIndex counts code units.
+// A lone surrogate reports the code point 0xFFFD.
+bool Utf16ToAnsiChecked(std::u16string_view utf16, std::string& out, char32_t* badChar = nullptr,
+                        size_t* badIndex = nullptr);
 // AnsiToUtf8Checked: false when the bytes at *badOffset are no character of
 // the code page.
 bool AnsiToUtf8Checked(std::string_view ansi, std::string& out, size_t* badOffset = nullptr);
@@ -42,3 +46,6 @@ bool IsValidUtf8(std::string_view s);
 size_t Utf8ErrorOffset(std::string_view s);
 // "U+00E9 'é'" for messages (UTF-8).
 std::string DescribeCodePoint(char32_t c);
+// The same for messages that travel in the code page: the glyph only when
+// the code page holds it ("U+65E5" alone where it does not).
+std::string DescribeCodePointAnsi(char32_t c);

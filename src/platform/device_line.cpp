@@ -14,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/fileio.h"
 #include "platform/strutil.h"
 
 namespace {
@@ -116,10 +117,18 @@ int CDeviceLine::Open(const PortAddress& port, int timeoutMs, bool noBuffering, 
     const int sync = noBuffering ? O_SYNC : 0;
     switch (port.kind) {
     case PortKind::Tcp: return OpenTcp(port, timeoutMs, cancelled);
-    case PortKind::File:
-        m_fd = open(port.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (m_fd < 0) return FailErrno(errno, "cannot create " + port.path);
+    case PortKind::File: {
+        if (ExamineOutput(port.path) == OutputSpot::Device) {
+            m_fd = open(port.path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (m_fd < 0) return FailErrno(errno, "cannot open " + port.path);
+            return syserr::kSuccess;
+        }
+        std::string reason;
+        m_fd = OpenTempBeside(port.path, m_temp, &reason);
+        if (m_fd < 0) return Fail(SystemErrorFromErrno(errno), "cannot write " + port.path + ": " + reason);
+        m_final = port.path;
         return syserr::kSuccess;
+    }
     case PortKind::Usb:
     case PortKind::Parallel:
         m_fd = open(port.path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | sync);
@@ -257,9 +266,20 @@ int CDeviceLine::Finish(int timeoutMs, const CancelTest& cancelled)
     const Deadline deadline(timeoutMs);
     switch (m_kind) {
     case PortKind::File: {
-        if (fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) return FailErrno(errno, "cannot write the file");
         const int fd = m_fd;
         m_fd = -1;
+        if (!m_temp.empty()) {
+            std::string reason;
+            const std::string temp = std::move(m_temp);
+            m_temp.clear();
+            if (!FinishTemp(fd, temp, m_final, &reason)) return Fail(syserr::kGenFailure, reason);
+            return syserr::kSuccess;
+        }
+        if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+            const int err = errno;
+            close(fd);
+            return FailErrno(err, "cannot write the file");
+        }
         if (close(fd) != 0) return FailErrno(errno, "cannot write the file");
         return syserr::kSuccess;
     }
@@ -313,4 +333,7 @@ void CDeviceLine::Close()
 {
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
+    // A file not finished is abandoned: its temporary file goes.
+    if (!m_temp.empty()) unlink(m_temp.c_str());
+    m_temp.clear();
 }

@@ -45,8 +45,12 @@ public:
     CDeviceLine(const CDeviceLine&) = delete;
     CDeviceLine& operator=(const CDeviceLine&) = delete;
 
-    // Opens the port: connects (tcp), sets the line (serial), creates or
-    // truncates the file. noBuffering asks devices to write through.
+    // Opens the port: connects (tcp), sets the line (serial), starts the
+    // file. A file (or a path where nothing is yet) is written as a
+    // temporary file beside it that Finish renames into place, so a failed
+    // or abandoned job leaves the old file as it was and no partial one; a
+    // device or FIFO named as a file is written to directly.
+    // noBuffering asks devices to write through.
     int Open(const PortAddress& port, int timeoutMs, bool noBuffering = false, const CancelTest& cancelled = {});
     // Writes all n bytes within the time limit.
     int Write(const std::uint8_t* data, size_t n, int timeoutMs, const CancelTest& cancelled = {});
@@ -67,4 +71,6 @@ private:
     int m_fd = -1;
     PortKind m_kind = PortKind::File;
     std::string m_error;
+    std::string m_temp;   // the file being written, renamed over m_final by Finish
+    std::string m_final;
 };

@@ -1,5 +1,7 @@
 #include "print/page_targets.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,6 +15,7 @@
 #include "model/drawobj.h"
 #include "platform/codepage.h"
 #include "platform/dc.h"
+#include "platform/fileio.h"
 #include "platform/spooler_job.h"
 #include "platform/strutil.h"
 #include "print/print_port.h"
@@ -39,8 +42,8 @@ std::uint64_t FileSize(const std::string& path)
 
 // ---- PDF ---------------------------------------------------------------------
 
-CPdfPageTarget::CPdfPageTarget(std::string path, std::string title, bool colour)
-    : m_strPath(std::move(path)), m_strTitle(std::move(title)), m_bColour(colour)
+CPdfPageTarget::CPdfPageTarget(std::string path, std::string title, bool colour, CFileOutputRule rule)
+    : m_strPath(std::move(path)), m_strTitle(std::move(title)), m_bColour(colour), m_rule(std::move(rule))
 {
 }
 
@@ -48,8 +51,31 @@ CPdfPageTarget::~CPdfPageTarget() { Abandon(); }
 
 bool CPdfPageTarget::Open(CSize pageUnits, int dpiX, int dpiY)
 {
-    m_strTemp = m_strPath + StrFormat(".%d.part", int(getpid()));
-    m_writer = std::make_unique<QPdfWriter>(QString::fromStdString(m_strTemp));
+    m_strError = OutputRefusal(m_strPath, m_rule.replace, m_rule.keep);
+    if (!m_strError.empty()) return false;
+    // A file is written beside its place and renamed into it at the end; a
+    // device or FIFO takes the pages as they come.
+    m_file = std::make_unique<QFile>();
+    bool opened;
+    if (ExamineOutput(m_strPath) == OutputSpot::Device) {
+        m_file->setFileName(QString::fromStdString(m_strPath));
+        opened = m_file->open(QIODevice::WriteOnly);
+    } else {
+        std::string reason;
+        m_fd = OpenTempBeside(m_strPath, m_strTemp, &reason);
+        if (m_fd < 0) {
+            m_file.reset();
+            m_strError = "cannot write " + m_strPath + ": " + reason;
+            return false;
+        }
+        opened = m_file->open(m_fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    }
+    if (!opened) {
+        m_strError = "cannot write " + m_strPath + ": " + m_file->errorString().toStdString();
+        Abandon();
+        return false;
+    }
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setResolution(dpiY);
     m_writer->setCreator("Korvane");
     m_writer->setTitle(QString::fromStdString(AnsiToUtf8(m_strTitle)));
@@ -58,9 +84,8 @@ bool CPdfPageTarget::Open(CSize pageUnits, int dpiX, int dpiY)
     m_dpiY = dpiY;
     m_pageDots = CSize(UnitsToDots(pageUnits.cx, dpiX), UnitsToDots(pageUnits.cy, dpiY));
     if (!m_painter.begin(m_writer.get())) {
-        m_writer.reset();
-        std::remove(m_strTemp.c_str());
-        m_strError = "cannot write " + m_strPath;
+        m_strError = "cannot write " + m_strPath + ": the PDF cannot be started";
+        Abandon();
         return false;
     }
     // The writer's coordinates are dots of its one resolution; a label of
@@ -84,20 +109,30 @@ bool CPdfPageTarget::Finish()
 {
     m_dc.reset();
     if (!m_painter.isActive()) return false;
+    // The writer flushes its last page and the trailer when it ends; a full
+    // disk shows as a write error of the file.
     m_painter.end();
     m_writer.reset();
-    // A full disk shows as a file shorter than what was written: the
-    // writer flushes its last page, the trailer, when it ends.
-    QFile check(QString::fromStdString(m_strTemp));
-    if (!check.exists() || check.size() < 64) {
-        std::remove(m_strTemp.c_str());
-        m_strError = "cannot write " + m_strPath;
+    m_file->flush();
+    const bool written = m_file->error() == QFileDevice::NoError;
+    const std::string reason = m_file->errorString().toStdString();
+    m_file->close();
+    m_file.reset();
+    if (!written) {
+        m_strError = "cannot write " + m_strPath + ": " + reason;
+        Abandon();
         return false;
     }
-    if (std::rename(m_strTemp.c_str(), m_strPath.c_str()) != 0) {
-        std::remove(m_strTemp.c_str());
-        m_strError = "cannot write " + m_strPath;
-        return false;
+    if (m_fd >= 0) {
+        const int fd = m_fd;
+        m_fd = -1;
+        std::string why;
+        const std::string temp = std::move(m_strTemp);
+        m_strTemp.clear();
+        if (!FinishTemp(fd, temp, m_strPath, &why)) {
+            m_strError = "cannot write " + m_strPath + ": " + why;
+            return false;
+        }
     }
     m_nBytes = FileSize(m_strPath);
     return true;
@@ -107,20 +142,22 @@ void CPdfPageTarget::Abandon()
 {
     m_dc.reset();
     if (m_painter.isActive()) m_painter.end();
-    if (m_writer) {
-        m_writer.reset();
-        std::remove(m_strTemp.c_str());
-    }
+    m_writer.reset();
+    m_file.reset();
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+    if (!m_strTemp.empty()) std::remove(m_strTemp.c_str());
+    m_strTemp.clear();
 }
 
 // ---- PNG ---------------------------------------------------------------------
 
-CPngPageTarget::CPngPageTarget(std::string pattern, int pages, bool colour)
-    : m_strPattern(std::move(pattern)), m_nPages(pages), m_bColour(colour)
+CPngPageTarget::CPngPageTarget(std::string pattern, int pages, bool colour, CFileOutputRule rule)
+    : m_strPattern(std::move(pattern)), m_nPages(pages), m_bColour(colour), m_rule(std::move(rule))
 {
 }
 
-CPngPageTarget::~CPngPageTarget() = default;
+CPngPageTarget::~CPngPageTarget() { Abandon(); }
 
 bool CPngPageTarget::CheckPattern(const std::string& pattern, std::string* error)
 {
@@ -181,6 +218,11 @@ std::string CPngPageTarget::Where() const
 
 bool CPngPageTarget::Open(CSize pageUnits, int dpiX, int dpiY)
 {
+    // Every page's file is looked at before the first is drawn.
+    for (int p = 1; p <= std::max(m_nPages, 1); ++p) {
+        m_strError = OutputRefusal(FileName(p), m_rule.replace, m_rule.keep);
+        if (!m_strError.empty()) return false;
+    }
     m_dpiX = dpiX;
     m_dpiY = dpiY;
     m_pageDots = CSize(UnitsToDots(pageUnits.cx, dpiX), UnitsToDots(pageUnits.cy, dpiY));
@@ -211,24 +253,57 @@ bool CPngPageTarget::EndPage()
     image.setDotsPerMeterX(int(m_dpiX / 0.0254 + 0.5));
     image.setDotsPerMeterY(int(m_dpiY / 0.0254 + 0.5));
     const std::string name = FileName(m_nPage);
-    const std::string temp = name + StrFormat(".%d.part", int(getpid()));
     m_dc.reset();
-    if (!image.save(QString::fromStdString(temp), "PNG") || std::rename(temp.c_str(), name.c_str()) != 0) {
-        std::remove(temp.c_str());
-        m_strError = "cannot write " + name;
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        m_strError = StrFormat("cannot write %s: a page of %d x %d dots cannot be made as PNG", name.c_str(),
+                               image.width(), image.height());
         return false;
     }
-    m_written.push_back(name);
-    m_nBytes += FileSize(name);
+    const std::vector<std::uint8_t> bytes(encoded.begin(), encoded.end());
+    std::string reason;
+    if (ExamineOutput(name) == OutputSpot::Device) {
+        if (!WriteToDevice(name, bytes, &reason)) {
+            m_strError = "cannot write " + name + ": " + reason;
+            return false;
+        }
+        m_written.push_back(name);
+    } else {
+        std::string temp;
+        if (!WriteTempBeside(name, bytes, temp, &reason)) {
+            m_strError = "cannot write " + name + ": " + reason;
+            return false;
+        }
+        m_pending.emplace_back(temp, name);
+    }
+    m_nBytes += bytes.size();
+    return true;
+}
+
+bool CPngPageTarget::Finish()
+{
+    while (!m_pending.empty()) {
+        const auto [temp, name] = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        std::string reason;
+        if (!ReplaceWithTemp(temp, name, &reason)) {
+            m_strError = "cannot write " + name + ": " + reason;
+            Abandon();
+            return false;
+        }
+        m_written.push_back(name);
+    }
     return true;
 }
 
 void CPngPageTarget::Abandon()
 {
     m_dc.reset();
-    for (const std::string& f : m_written) std::remove(f.c_str());
-    m_written.clear();
-    m_nBytes = 0;
+    // Pages not yet in place go; pages in place (and old files) stay.
+    for (const auto& [temp, name] : m_pending) std::remove(temp.c_str());
+    m_pending.clear();
 }
 
 // ---- a printer of the system -------------------------------------------------

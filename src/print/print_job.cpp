@@ -5,6 +5,7 @@
 
 #include "model/document.h"
 #include "model/printer_lookup.h"
+#include "platform/fileio.h"
 #include "platform/port_address.h"
 #include "platform/strutil.h"
 #include "print/port_channel.h"
@@ -97,10 +98,12 @@ BOOL CPrintDriver::PrintJob(const std::string& printer, BOOL toFile)
         return FALSE;
     }
     if (m_bCancelled) {
-        // The port's destructor takes a spooler job back, and memory for a
-        // printer of our own is not sent; a file (or a device named as
-        // one) keeps what was written before the cancel.
-        if (port->m_nKind == CPrintPort::KIND_FILE) m_nBytes = port->BytesWritten();
+        // The port's destructor takes a spooler job back, memory for a
+        // printer of our own is not sent, and a file is abandoned (the old
+        // one stays as it was); a device named as a file keeps what was
+        // written before the cancel.
+        if (port->m_nKind == CPrintPort::KIND_FILE && ExamineOutput(port->OutputFile()) == OutputSpot::Device)
+            m_nBytes = port->BytesWritten();
         return TRUE;
     }
     if (!port->Close()) {

@@ -36,11 +36,12 @@ std::vector<std::unique_ptr<IPageTarget>> MakeTargets(const CPrintRequest& r, co
                                                       int pages)
 {
     std::vector<std::unique_ptr<IPageTarget>> out;
-    if (!r.pdfPath.empty()) out.push_back(std::make_unique<CPdfPageTarget>(r.pdfPath, title, colour));
-    if (!r.pngPattern.empty()) out.push_back(std::make_unique<CPngPageTarget>(r.pngPattern, pages, colour));
+    const CFileOutputRule rule{r.replaceFiles, r.keepFiles};
+    if (!r.pdfPath.empty()) out.push_back(std::make_unique<CPdfPageTarget>(r.pdfPath, title, colour, rule));
+    if (!r.pngPattern.empty()) out.push_back(std::make_unique<CPngPageTarget>(r.pngPattern, pages, colour, rule));
     if (!out.empty()) return out;
     if (r.toFile)
-        out.push_back(std::make_unique<CPdfPageTarget>(r.outputFile, title, colour));
+        out.push_back(std::make_unique<CPdfPageTarget>(r.outputFile, title, colour, rule));
     else
         out.push_back(std::make_unique<CPrinterPageTarget>(r.printer, title, colour, r.timeLimitMs));
     return out;

@@ -24,6 +24,10 @@ struct CPrintRequest {
     // file and PNG pictures ("%d" the page number); either or both.
     std::string pdfPath;
     std::string pngPattern;
+    // What those files may write over: a file that is there only when
+    // replaceFiles is on, never one of keepFiles (the document, its data).
+    bool replaceFiles = true;
+    std::vector<std::string> keepFiles;
     int quantity = 0;     // distinct labels; 0 keeps the label's
     int copies = 0;       // 0 keeps the label's
     int repeat = 1;       // the whole graphics job again

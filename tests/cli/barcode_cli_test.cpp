@@ -32,7 +32,7 @@ TEST(BarcodeCli, MeasureCaretAndPng)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "50 226\n");
     r = kvtest::RunKorvane({"barcode", "23", "-d", "15400141288763", "--module", "2", "--wide", "5", "--bearer", "1",
-                            "--bearer-thickness", "2", "--quiet-zone", "10", "--measure"});
+                            "--bearer-thickness", "2", "--bearer-quiet-zone", "10", "--measure"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, std::to_string(5 * 29 + 6 * 16 + 48) + " 100\n");
     r = kvtest::RunKorvane({"barcode", "code128", "-d", "12345A", "--caret"});
@@ -72,9 +72,11 @@ TEST(BarcodeCli, FailuresExitWithTwoAndTheErrorName)
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
     }
-    // The message comes with the name, as text.
+    // The message comes with the name, as text in the user's language.
     const auto r = kvtest::RunKorvane({"barcode", "ean13", "-d", "123", "--measure"});
-    EXPECT_NE(r.err.find("必须是13个数字"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("BCE_BAD_LENGTH: Must be 13 digits!"), std::string::npos) << r.err;
+    const auto zh = kvtest::RunKorvane({"barcode", "ean13", "-d", "123", "--measure"}, {{"LANG", "zh_CN.UTF-8"}});
+    EXPECT_NE(zh.err.find("必须是13个数字"), std::string::npos) << zh.err;
     // Usage errors are bad command lines, not encoder failures: a line of usage, no error name.
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"barcode", "nosuch", "-d", "1", "--measure"}, {"barcode", "code39", "--measure"}}) {

@@ -121,4 +121,54 @@ TEST(BarcodeCli, FailuresAndQuery)
     }
 }
 
+// --quiet-zone frames the picture with the clear space the symbology's
+// standard asks, turned with the symbol; the symbol inside is the picture
+// without it, and --measure counts the frame too.
+TEST(BarcodeCli, QuietZoneFramesThePicture)
+{
+    kvtest::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        int left, top, right, bottom;
+        ZXing::BarcodeFormat format;
+        std::string decoded;
+    };
+    const Case cases[] = {
+        {{"barcode", "qr", "-d", "QUIET", "--module", "3"}, 12, 12, 12, 12, ZXing::BarcodeFormat::QRCode, "QUIET"},
+        {{"barcode", "code128", "-d", "Q7", "--module", "2", "--height", "40"}, 20, 0, 20, 0, ZXing::BarcodeFormat::Code128, "Q7"},
+        {{"barcode", "code39", "-d", "Q7", "--module", "1", "--rotation", "90", "--height", "30"}, 0, 10, 0, 10,
+         ZXing::BarcodeFormat::Code39, "Q7"},
+        {{"barcode", "ean13", "-d", "590123412345", "--module", "2", "--height", "60"}, 4, 0, 0, 0,
+         ZXing::BarcodeFormat::EAN13, "5901234123457"},
+        {{"barcode", "datamatrix", "-d", "DM", "--module", "3"}, 3, 3, 3, 3, ZXing::BarcodeFormat::DataMatrix, "DM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        auto plainArgs = c.args;
+        plainArgs.insert(plainArgs.end(), {"-o", dir.file("plain.pbm"), "--force"});
+        auto framedArgs = c.args;
+        framedArgs.insert(framedArgs.end(), {"-o", dir.file("framed.pbm"), "--force", "--quiet-zone"});
+        ASSERT_EQ(kvtest::RunKorvane(plainArgs).status, 0);
+        const auto r = kvtest::RunKorvane(framedArgs);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const CMonoBitmap plain = ReadPbm(kvtest::ReadFileBytes(dir.file("plain.pbm")));
+        const CMonoBitmap framed = ReadPbm(kvtest::ReadFileBytes(dir.file("framed.pbm")));
+        ASSERT_EQ(framed.Width(), plain.Width() + c.left + c.right);
+        ASSERT_EQ(framed.Height(), plain.Height() + c.top + c.bottom);
+        int differing = 0;
+        for (int y = 0; y < framed.Height(); ++y)
+            for (int x = 0; x < framed.Width(); ++x) {
+                const int sx = x - c.left, sy = y - c.top;
+                const bool inside = sx >= 0 && sy >= 0 && sx < plain.Width() && sy < plain.Height();
+                differing += framed.IsBlack(x, y) != (inside && plain.IsBlack(sx, sy));
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(kvtest::DecodeBitmap(framed, c.format, 1).text, c.decoded);
+        auto measure = c.args;
+        measure.insert(measure.end(), {"--measure", "--quiet-zone"});
+        EXPECT_EQ(kvtest::RunKorvane(measure).out,
+                  std::to_string(framed.Width()) + " " + std::to_string(framed.Height()) + "\n");
+    }
+}
+
 }  // namespace

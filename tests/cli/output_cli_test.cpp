@@ -4,8 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
 #include <filesystem>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "support/kvtest.h"
@@ -178,6 +185,210 @@ TEST(OutputCli, FailedWritesLeaveNothingPartial)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write " + dir.file("none/r.png") + ": No such file or directory"), std::string::npos)
         << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> TempFilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& n : FilesIn(folder))
+        if (n.rfind('.', 0) == 0 || n.find(".part") != std::string::npos) names.push_back(n);
+    return names;
+}
+
+// print's files (--pdf, --png pages, --output) follow the same rule: a file
+// that is there only with --force, never the document or its data file.
+TEST(OutputCli, PrintFilesNeedForceAndNeverTheInput)
+{
+    kvtest::TempDir dir;
+    const std::string label = MakeShipping(dir);
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    const std::string data = dir.file("data.csv");
+    kvtest::WriteFileBytes(data, {'a', '\n', '1', '\n'});
+    struct Case {
+        const char* what;
+        std::vector<std::string> targets;  // files there before the run
+        std::vector<std::string> args;     // without --force
+        std::string magic;                 // of what --force writes
+    };
+    const Case cases[] = {
+        {"pdf", {"p.pdf"}, {"--pdf", dir.file("p.pdf")}, "%PDF"},
+        {"second png page", {"g-2.png"}, {"--quantity", "2", "--png", dir.file("g-%d.png")}, kPng},
+        {"print file", {"z.zpl"}, {"--language", "zpl", "--output", dir.file("z.zpl")}, "^XA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& t : c.targets) kvtest::WriteFileBytes(dir.file(t), old);
+        const std::vector<std::string> before = FilesIn(dir.path());
+        std::vector<std::string> args = {"print", label};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto refused = kvtest::RunKorvane(args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find(c.targets[0] + " exists; --force writes over it"), std::string::npos) << refused.err;
+        EXPECT_EQ(FilesIn(dir.path()), before);  // no page written before the refusal either
+        EXPECT_EQ(kvtest::ReadFileBytes(dir.file(c.targets[0])), old);
+
+        args.push_back("--force");
+        const auto written = kvtest::RunKorvane(args);
+        ASSERT_EQ(written.status, 0) << written.err;
+        EXPECT_TRUE(StartsWithBytes(kvtest::ReadFileBytes(dir.file(c.targets[0])), c.magic));
+    }
+    EXPECT_TRUE(TempFilesIn(dir.path()).empty());
+
+    // Not even --force writes over the document or the run's data file.
+    const auto document = kvtest::ReadFileBytes(label);
+    const std::vector<std::vector<std::string>> inputs = {
+        {"--pdf", label},
+        {"--language", "zpl", "--output", label},
+        {"--png", label},
+        {"--pdf", data, "--data", data},
+    };
+    for (const auto& extra : inputs) {
+        std::vector<std::string> args = {"print", label, "--force"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto r = kvtest::RunKorvane(args);
+        EXPECT_NE(r.status, 0) << extra[0];
+        EXPECT_NE(r.err.find("is the file being read; give another output"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(kvtest::ReadFileBytes(label), document);
+    EXPECT_EQ(kvtest::ReadFileBytes(data), (std::vector<std::uint8_t>{'a', '\n', '1', '\n'}));
+}
+
+// A print that cannot write its files (a full file system, a folder that is
+// not there, a full device) fails with the system's reason, leaving no file,
+// no temporary file and old files as they were; nothing is counted.
+TEST(OutputCli, PrintFilesAreNeverPartial)
+{
+    kvtest::TempDir dir;
+    const std::string label = MakeShipping(dir);
+    const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+    kvtest::WriteFileBytes(dir.file("old.pdf"), old);
+    kvtest::WriteFileBytes(dir.file("old-1.png"), old);
+    kvtest::WriteFileBytes(dir.file("old.zpl"), old);
+    const auto document = kvtest::ReadFileBytes(label);
+    const std::vector<std::string> before = FilesIn(dir.path());
+    const std::vector<std::vector<std::string>> full = {
+        {"--pdf", dir.file("new.pdf")},
+        {"--pdf", dir.file("old.pdf"), "--force"},
+        {"--quantity", "2", "--png", dir.file("new-%d.png")},
+        {"--quantity", "2", "--png", dir.file("old-%d.png"), "--force"},
+        {"--language", "zpl", "--output", dir.file("new.zpl")},
+        {"--language", "zpl", "--output", dir.file("old.zpl"), "--force"},
+    };
+    for (const auto& extra : full) {
+        std::vector<std::string> args = {"print", label};
+        args.insert(args.end(), extra.begin(), extra.end());
+        SCOPED_TRACE(extra[extra.size() - 1]);
+        const auto r = kvtest::RunKorvaneWithFileLimit(args, 2000);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was counted or advanced"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(FilesIn(dir.path()), before);
+    for (const char* name : {"old.pdf", "old-1.png", "old.zpl"}) EXPECT_EQ(kvtest::ReadFileBytes(dir.file(name)), old);
+    EXPECT_EQ(kvtest::ReadFileBytes(label), document);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--pdf", dir.file("none/p.pdf")}, "cannot write " + dir.file("none/p.pdf") + ": No such file or directory"},
+        {{"--png", dir.file("none/p.png")}, "cannot write " + dir.file("none/p.png") + ": No such file or directory"},
+        {{"--language", "zpl", "--output", dir.file("none/p.zpl")},
+         "cannot write " + dir.file("none/p.zpl") + ": No such file or directory"},
+        // A device is the printer's port: written as it is, and a full one says so.
+        {{"--language", "zpl", "--output", "/dev/full"}, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"print", label};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = kvtest::RunKorvane(args);
+        EXPECT_EQ(r.status, 1) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(kvtest::ReadFileBytes(label), document);
+}
+
+// What a program writes into a FIFO while run() runs: the reader opens
+// first without waiting and reads until the writer closes, within a bounded
+// time.
+std::string ReadFifoWhile(const std::string& fifo, const std::function<void()>& run)
+{
+    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return "(no fifo)";
+    std::string received;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        bool opened = false;
+        for (int waited = 0; waited < 60000;) {
+            char buf[4096];
+            const ssize_t n = read(fd, buf, sizeof buf);
+            if (n > 0) {
+                received.append(buf, size_t(n));
+                opened = true;
+                continue;
+            }
+            if (n == 0 && (opened || done)) break;  // the writer closed
+            pollfd p{fd, POLLIN, 0};
+            poll(&p, 1, 10);
+            waited += 10;
+        }
+    });
+    run();
+    done = true;
+    reader.join();
+    close(fd);
+    return received;
+}
+
+// A device or FIFO is written to as it is, never replaced by a file: no
+// --force, no temporary file beside it (print's --output is the printer's
+// port; /dev/usb/lp0 is one).
+TEST(OutputCli, DevicesAndPipesTakeTheBytesAsTheyAre)
+{
+    kvtest::TempDir dir;
+    const std::string label = MakeShipping(dir);
+    const auto toNull = kvtest::RunKorvane({"print", label, "--language", "zpl", "--output", "/dev/null"});
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+    for (const auto& e : std::filesystem::directory_iterator("/dev"))
+        EXPECT_EQ(e.path().filename().string().rfind(".null", 0), std::string::npos) << e.path();
+
+    const std::string fifo = dir.file("port");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string magic;
+    };
+    const Case cases[] = {
+        {{"print", label, "--language", "zpl", "--output", fifo}, "^XA"},
+        {{"new", fifo}, "---------------------------------\r\nKorvane Document\r\n"},
+        {{"render", label, "--dpi", "100", "-o", fifo + ".png"}, kPng},
+        {{"barcode", "qr", "-d", "x", "-o", fifo + ".pbm"}, "P4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const std::string target = c.args.back();
+        if (target != fifo) {
+            ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+        }
+        kvtest::RunResult r;
+        const std::string received = ReadFifoWhile(target, [&] { r = kvtest::RunKorvane(c.args); });
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(received.rfind(c.magic, 0), 0u) << received.substr(0, 40);
+        struct stat st {};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));  // still the pipe, not a file put in its place
+        if (c.args[0] == "print") {
+            EXPECT_NE(r.err.find("korvane: printed 1 label, " + std::to_string(received.size()) + " bytes to " + fifo),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+    EXPECT_TRUE(TempFilesIn(dir.path()).empty());
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(PrintCli, BadCommandLinesAreRefusedAndTheDocumentLeftAlone)
         {{"print", doc, "--start-label", "2", "--pdf", pdf}, "beyond the 1 labels of a page"},
         {{"print", doc, "--now", "yesterday", "--pdf", pdf}, "--now needs a time"},
         {{"print", doc, "--pdf", pdf, "--output", dir.file("o.prn")}, "--output"},
-        {{"print", dir.file("none.kvd"), "--pdf", pdf}, "cannot read"},
+        {{"print", dir.file("none.kvd"), "--pdf", pdf}, "cannot open"},
         {{"print", dir.file("notes.kvd"), "--pdf", pdf}, "not a label document"},
         {{"print", doc, "--printer", "No Such Printer"}, "no printer named"},
         {{"print", doc, "--language", "klingon", "--output", dir.file("o.prn")}, "unknown printer language"},
@@ -155,7 +155,7 @@ TEST_F(PrintCli, ShippingExampleToPdfAndPngPagesWithTheSerialSavedForTheNextRun)
     EXPECT_EQ(PrintedLabelsCounter(Stored()->m_format), 5);
 
     // The next run starts there; --quiet still ends with the one line.
-    r = Run({"print", doc, "--quantity", "2", "--pdf", pdf, "--quiet"});
+    r = Run({"print", doc, "--quantity", "2", "--pdf", pdf, "--quiet", "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Lines(r.err).size(), 1u) << r.err;
     const std::string text = Shell("pdftotext '" + pdf + "' -");
@@ -332,7 +332,8 @@ TEST_F(PrintCli, ADataFileForTheRunPrintsItsRecordsAndLeavesTheLabelsSourceAlone
         {{"--quantity", "3"}, perRecord.Format(), {"P-100", "P-100", "P-200", "P-300", "P-300", "P-300"}, 3},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"print", label, "--data", dir.file("parts.db"), "--table", "parts", "--pdf", pdf};
+        std::vector<std::string> args = {"print", label, "--data", dir.file("parts.db"), "--table", "parts", "--pdf", pdf,
+                                         "--force"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const std::string line = JoinStrings(args, " ") + " (258: " + c.copyField + ")";
         {
@@ -419,7 +420,7 @@ TEST_F(PrintCli, ProgressShowsOnATerminalUnlessQuiet)
     const std::string pdf = dir.file("labels.pdf");
     for (const bool quiet : {false, true}) {
         SCOPED_TRACE(quiet ? "--quiet" : "progress");
-        std::vector<std::string> args = {"print", doc, "--quantity", "3", "--pdf", pdf};
+        std::vector<std::string> args = {"print", doc, "--quantity", "3", "--pdf", pdf, "--force"};
         if (quiet) args.push_back("--quiet");
         const auto r = RunOnTerminal(args, dir.file("settings.ini"));
         ASSERT_EQ(r.status, 0) << r.err;
@@ -525,7 +526,7 @@ TEST_F(PrintCli, StartLabelCopiesAndRepeatPlaceTheLabelsOfARun)
     const std::string pdf = dir.file("pairs.pdf");
     for (const auto& c : cases) {
         write();
-        std::vector<std::string> args = {"print", label, "--pdf", pdf};
+        std::vector<std::string> args = {"print", label, "--pdf", pdf, "--force"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         const std::string line = JoinStrings(args, " ");
         const auto r = Run(args);
@@ -576,13 +577,13 @@ TEST_F(PrintCli, ScriptsOfTheLabelRunWithTheJobWhenScriptingIsOn)
     // On, by --scripts with the setting off and then by the setting: every
     // printed label is drawn, so each label number shows once per copy.
     const std::vector<std::string> scripted = {"N1P1C2", "N1P2C2", "N2P3C2", "N2P4C2", "N3P5C2", "N3P6C2"};
-    r = Run({"print", label, "--copies", "2", "--pdf", pdf, "--scripts"});
+    r = Run({"print", label, "--copies", "2", "--pdf", pdf, "--scripts", "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(pages(), scripted);
     EXPECT_EQ(Lines(r.err).back(), "korvane: printed 6 labels on 6 pages to " + pdf);
 
     std::ofstream(dir.file("settings.ini")) << "[Settings]\nEnableScript=1\n";
-    r = Run({"print", label, "--copies", "2", "--pdf", pdf});
+    r = Run({"print", label, "--copies", "2", "--pdf", pdf, "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(pages(), scripted);
     EXPECT_EQ(Lines(r.err).back(), "korvane: printed 6 labels on 6 pages to " + pdf);
@@ -590,15 +591,15 @@ TEST_F(PrintCli, ScriptsOfTheLabelRunWithTheJobWhenScriptingIsOn)
 
 TEST_F(PrintCli, AnInterruptCancelsTheRunAndCountsNothing)
 {
-    // Long runs, interrupted once their progress shows: a PDF is not left
-    // behind; the print file keeps what its port received, and says so.
+    // Long runs, interrupted once their progress shows: neither a PDF nor a
+    // print file is left behind, whole or in part.
     const std::string pdf = dir.file("long.pdf"), zpl = dir.file("long.zpl");
     const struct {
         std::vector<std::string> target;
         bool fileLeft;
     } cases[] = {
         {{"--pdf", pdf}, false},
-        {{"--language", "zpl", "--output", zpl}, true},
+        {{"--language", "zpl", "--output", zpl}, false},
     };
     const std::vector<std::uint8_t> before = kvtest::ReadFileBytes(doc);
     for (const auto& c : cases) {
@@ -613,7 +614,7 @@ TEST_F(PrintCli, AnInterruptCancelsTheRunAndCountsNothing)
         const std::string& file = c.target[c.target.size() - 1];
         ASSERT_EQ(std::filesystem::exists(file), c.fileLeft) << line;
         for (const auto& entry : std::filesystem::directory_iterator(dir.file(""))) {  // no temporary file either
-            if (entry.path().filename().string().rfind("long.pdf", 0) == 0) ADD_FAILURE() << entry.path();
+            if (entry.path().filename().string().find("long.") != std::string::npos) ADD_FAILURE() << entry.path();
         }
         if (c.fileLeft) {
             EXPECT_NE(r.err.find(StrFormat("after %ju bytes to %s", std::uintmax_t(std::filesystem::file_size(file)),

@@ -191,6 +191,19 @@ TEST_F(SendCli, PrintFileAndRefusals)
     auto r = Run({"send", job, "--output", out});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(kvtest::ReadFileBytes(out), bytes);
+    // The file is there now: written over only with --force, and never the job itself.
+    kvtest::WriteFileBytes(out, {'o', 'l', 'd'});
+    r = Run({"send", job, "--output", out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(out + " exists; --force writes over it"), std::string::npos) << r.err;
+    EXPECT_EQ(kvtest::ReadFileBytes(out), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    r = Run({"send", job, "--output", out, "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(kvtest::ReadFileBytes(out), bytes);
+    r = Run({"send", job, "--output", job, "--force"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is the file being read"), std::string::npos) << r.err;
+    EXPECT_EQ(kvtest::ReadFileBytes(job), bytes);
     r = Run({"send", job, "--to-file", "--output", "/dev/full"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;

@@ -46,7 +46,7 @@ TEST(DataBarEntry, ChecksInOrderWithCaption)
     }
     ASSERT_EQ(capture.messages.size(), std::size(cases));
     EXPECT_EQ(capture.messages[0].caption, "VOVerovo.dllGS1 DataBar(RSS)");
-    EXPECT_EQ(capture.messages[0].text, kMsgBadLength);
+    EXPECT_EQ(capture.messages[0].text, kMsgBadLength.english);
     std::uint32_t word = 0;
     EXPECT_EQ(EncodeDataBar(nullptr, 2, 0, 50, 0, 0, 0, 0, &word), nullptr);
     EXPECT_EQ(word, BCE_BAD_LENGTH);

@@ -24,33 +24,31 @@ TEST(LinearChecks, FirstFailingCheckDecides)
     const std::string caret101 = "^B" + std::string(99, 'a');
     const CheckCase cases[] = {
         // Each case also breaks every later check, so only the order picks the code.
-        {"type", 11, nullptr, 0, 0, 0, 45, BCE_UNSUPPORTED_TYPE, kMsgUnsupportedType},
-        {"type 10", 10, "1", 2, 6, 10, 0, BCE_UNSUPPORTED_TYPE, kMsgUnsupportedType},
-        {"null data", BCT_CODE39, nullptr, 0, 0, 0, 45, BCE_BAD_LENGTH, kMsgBadLength},
-        {"empty", BCT_CODE39, "", 0, 0, 0, 45, BCE_BAD_LENGTH, kMsgBadLength},
-        {"101 chars", BCT_CODE39, d101.c_str(), 0, 0, 0, 45, BCE_BAD_LENGTH, kMsgBadLength},
-        {"caret 101", BCT_CODE128_CARET, caret101.c_str(), 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgBadLength},
-        {"ean13 11", BCT_EAN13, "12345678901", 0, 0, 0, 45, BCE_BAD_LENGTH, kMsgNeed13},
-        {"upca 13", BCT_UPCA, "1234567890123", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed12},
-        {"ean8 9", BCT_EAN8, "123456789", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed8},
-        {"upce 6", BCT_UPCE, "123456", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed8},
-        {"addon2", BCT_ADDON2, "123", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed2},
-        {"addon5", BCT_ADDON5, "1234", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed5},
-        {"rotation", BCT_CODE39, "a*", 0, 0, 0, 45, BCE_BAD_ROTATION, kMsgBadRotation},
-        {"module", BCT_CODE39, "a*", 0, 0, 0, 270, BCE_MODULE_TOO_SMALL, kMsgModuleTooSmall},
-        {"height", BCT_CODE39, "a*", 2, 0, 0, 180, BCE_HEIGHT_TOO_SMALL, kMsgHeightTooSmall},
-        {"ratio low", BCT_CODE39, "a*", 2, 3, 10, 90, BCE_BAD_RATIO, kMsgBadRatio},
-        {"ratio high", BCT_CODABAR, "x", 2, 7, 10, 0, BCE_BAD_RATIO, kMsgBadRatio},
-        {"star in code 39", BCT_CODE39, "A*B", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar},
-        {"letter in itf", BCT_ITF25, "12A4", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar},
-        {"8-bit in code 128", BCT_CODE128, "ab\xE9", 2, 0, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar},
-        {"letter in ean13", BCT_EAN13, "59012341234X", 2, 0, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar},
-        {"codabar first", BCT_CODABAR, "1234E", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgCodabarFirst},
-        {"codabar last", BCT_CODABAR, "A1234E", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgCodabarLast},
-        {"codabar inner", BCT_CODABAR, "A12B4A", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar},
-        {"manual one char", BCT_CODE128_CARET, "A", 2, 0, 10, 0, BCE_NO_MEMORY, kMsgNoMemory},
-        {"huge module", BCT_CODE39, "ABC", 1 << 28, 3 << 28, 10, 0, BCE_NO_MEMORY, kMsgNoMemory},
-        {"huge height", BCT_CODE39, "ABC", 2, 6, 1 << 30, 0, BCE_UNKNOWN, kMsgUnknown},
+        {"type", 11, nullptr, 0, 0, 0, 45, BCE_UNSUPPORTED_TYPE, kMsgUnsupportedType.english},
+        {"type 10", 10, "1", 2, 6, 10, 0, BCE_UNSUPPORTED_TYPE, kMsgUnsupportedType.english},
+        {"null data", BCT_CODE39, nullptr, 0, 0, 0, 45, BCE_BAD_LENGTH, kMsgBadLength.english},
+        {"empty", BCT_CODE39, "", 0, 0, 0, 45, BCE_BAD_LENGTH, kMsgBadLength.english},
+        {"101 chars", BCT_CODE39, d101.c_str(), 0, 0, 0, 45, BCE_BAD_LENGTH, kMsgBadLength.english},
+        {"caret 101", BCT_CODE128_CARET, caret101.c_str(), 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgBadLength.english},
+        {"ean13 11", BCT_EAN13, "12345678901", 0, 0, 0, 45, BCE_BAD_LENGTH, kMsgNeed13.english},
+        {"upca 13", BCT_UPCA, "1234567890123", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed12.english},
+        {"ean8 9", BCT_EAN8, "123456789", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed8.english},
+        {"upce 6", BCT_UPCE, "123456", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed8.english},
+        {"addon2", BCT_ADDON2, "123", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed2.english},
+        {"addon5", BCT_ADDON5, "1234", 2, 0, 10, 0, BCE_BAD_LENGTH, kMsgNeed5.english},
+        {"rotation", BCT_CODE39, "a*", 0, 0, 0, 45, BCE_BAD_ROTATION, kMsgBadRotation.english},
+        {"module", BCT_CODE39, "a*", 0, 0, 0, 270, BCE_MODULE_TOO_SMALL, kMsgModuleTooSmall.english},
+        {"height", BCT_CODE39, "a*", 2, 0, 0, 180, BCE_HEIGHT_TOO_SMALL, kMsgHeightTooSmall.english},
+        {"ratio low", BCT_CODE39, "a*", 2, 3, 10, 90, BCE_BAD_RATIO, kMsgBadRatio.english},
+        {"ratio high", BCT_CODABAR, "x", 2, 7, 10, 0, BCE_BAD_RATIO, kMsgBadRatio.english},
+        {"star in code 39", BCT_CODE39, "A*B", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar.english},
+        {"letter in itf", BCT_ITF25, "12A4", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar.english},
+        {"8-bit in code 128", BCT_CODE128, "ab\xE9", 2, 0, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar.english},
+        {"letter in ean13", BCT_EAN13, "59012341234X", 2, 0, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar.english},
+        {"codabar first", BCT_CODABAR, "1234E", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgCodabarFirst.english},
+        {"codabar last", BCT_CODABAR, "A1234E", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgCodabarLast.english},
+        {"codabar inner", BCT_CODABAR, "A12B4A", 2, 4, 10, 0, BCE_ILLEGAL_CHAR, kMsgIllegalChar.english},
+        {"manual one char", BCT_CODE128_CARET, "A", 2, 0, 10, 0, BCE_NO_MEMORY, kMsgNoMemory.english},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +156,7 @@ TEST(LinearChecks, EanUpcCorrectionsAndWarnings)
         EXPECT_TRUE(EncodeLinear(BCT_EAN13, "5901234123450", 2, 0, 0, 40, 0, 0, 0, &word));
         EXPECT_EQ(word, 0u);  // warnings set no code
         ASSERT_EQ(capture.messages.size(), 1u);
-        EXPECT_EQ(capture.messages[0].text, kMsgCheckCorrected);
+        EXPECT_EQ(capture.messages[0].text, kMsgCheckCorrected.english);
         EXPECT_EQ(capture.messages[0].caption, "VOVerovo.dll__EAN 13");
         EXPECT_EQ(capture.messages[0].style & MSG_ICONMASK, unsigned(MSG_ICONWARNING));
         // The digit the entry added itself is no correction.
@@ -176,8 +174,8 @@ TEST(LinearChecks, EanUpcCorrectionsAndWarnings)
         ASSERT_TRUE(one && zero);
         EXPECT_TRUE(one->SamePixels(*zero));
         ASSERT_EQ(capture.messages.size(), 2u);
-        EXPECT_EQ(capture.messages[0].text, kMsgUpceSystem);
-        EXPECT_EQ(capture.messages[1].text, kMsgCheckCorrected);
+        EXPECT_EQ(capture.messages[0].text, kMsgUpceSystem.english);
+        EXPECT_EQ(capture.messages[1].text, kMsgCheckCorrected.english);
         EXPECT_EQ(capture.messages[0].caption, "VOVerovo.dll__UPC E");
     }
 }

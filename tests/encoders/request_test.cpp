@@ -13,6 +13,7 @@
 #include "encoders/messages.h"
 #include "encoders/request.h"
 #include "encoders/twod_entries.h"
+#include "platform/ui_language.h"
 #include "support/decode.h"
 #include "support/kvtest.h"
 
@@ -189,13 +190,13 @@ TEST(BarcodeRequest, FailuresComeBackWithTheirMessage)
     BarcodeRequest badLevel = Linear(BS_QRCODE, "data");
     badLevel.qr.ecLevel = 4;
     const Case cases[] = {
-        {Linear(BS_EAN13, "123"), BCE_BAD_LENGTH, kMsgNeed13, "VOVerovo.dll__EAN 13"},
-        {Linear(BS_CODABAR, "123A"), BCE_ILLEGAL_CHAR, kMsgCodabarFirst, "VOVerovo.dll__CodaBar"},
-        {badRatio, BCE_BAD_RATIO, kMsgBadRatio, "VOVerovo.dll__ITF 25"},
-        {Linear(77, "1"), BCE_UNSUPPORTED_TYPE, kMsgUnsupportedType, "VOVerovo.dll"},
+        {Linear(BS_EAN13, "123"), BCE_BAD_LENGTH, kMsgNeed13.english, "VOVerovo.dll__EAN 13"},
+        {Linear(BS_CODABAR, "123A"), BCE_ILLEGAL_CHAR, kMsgCodabarFirst.english, "VOVerovo.dll__CodaBar"},
+        {badRatio, BCE_BAD_RATIO, kMsgBadRatio.english, "VOVerovo.dll__ITF 25"},
+        {Linear(77, "1"), BCE_UNSUPPORTED_TYPE, kMsgUnsupportedType.english, "VOVerovo.dll"},
         // Text symbologies refuse a NUL byte rather than ending the data there.
-        {Linear(BS_CODE128, std::string("AB\0CD", 5)), BCE_ILLEGAL_CHAR, kMsgIllegalChar, "VOVerovo.dll__CODE 128"},
-        {Linear(BS_ITF14, std::string("1234\0", 5)), BCE_ILLEGAL_CHAR, kMsgIllegalChar, "VOVerovo.dllITF 14"},
+        {Linear(BS_CODE128, std::string("AB\0CD", 5)), BCE_ILLEGAL_CHAR, kMsgIllegalChar.english, "VOVerovo.dll__CODE 128"},
+        {Linear(BS_ITF14, std::string("1234\0", 5)), BCE_ILLEGAL_CHAR, kMsgIllegalChar.english, "VOVerovo.dllITF 14"},
         {badLevel, BCE_BAD_EC_LEVEL, nullptr, "VOVerovo.dllQR Code"},
     };
     for (const Case& c : cases) {
@@ -212,6 +213,88 @@ TEST(BarcodeRequest, FailuresComeBackWithTheirMessage)
     EXPECT_TRUE(shown.messages.empty());
 }
 
+// A symbol larger than the library draws is a parameter out of range, and
+// the message says which one; no allocation is tried and nothing is called
+// a want of memory.
+TEST(BarcodeRequest, TooLargeSymbolsSayWhatIsOutOfRange)
+{
+    struct Case {
+        const char* what;
+        BarcodeRequest req;
+        std::string says;  // the message begins so
+    };
+    auto with = [](BarcodeRequest r, int module, int height) {
+        r.module = module;
+        r.wide = 3 * module;
+        r.height = height;
+        return r;
+    };
+    BarcodeRequest qr = Linear(BS_QRCODE, "data");
+    BarcodeRequest dm = Linear(BS_DATAMATRIX, "data");
+    BarcodeRequest maxi = Linear(BS_MAXICODE, "data");
+    BarcodeRequest pdf = Linear(BS_PDF417, "data");
+    pdf.pdf417.rowHeight = 3;
+    BarcodeRequest itf14 = Linear(BS_ITF14, "1234567890123");
+    const Case cases[] = {
+        {"code 128 module", with(Linear(BS_CODE128, "x"), 100000, 100), "module width 100000 makes the symbol 4600000 pixels wide"},
+        {"code 39 height", with(Linear(BS_CODE39, "ABC"), 2, 1 << 30), "height 1073741824 is larger than the 1048576 pixels a side"},
+        {"ean-13 module", with(Linear(BS_EAN13, "590123412345"), 20000, 100), "module width 20000 makes the symbol 2260000 pixels wide"},
+        {"itf-14 module", with(itf14, 20000, 100), "module width 20000 makes the symbol"},
+        {"databar height", with(Linear(BS_DATABAR, "0123456789012"), 2, 2000000), "height 2000000 is larger than"},
+        {"qr module", with(qr, 100000, 1), "module width 100000 makes the symbol 2100000 pixels wide"},
+        {"data matrix module", with(dm, 100000, 1), "module width 100000 makes the symbol 1200000 pixels wide"},
+        {"maxicode module", with(maxi, 20000, 1), "module width 20000 makes the symbol"},
+        {"pdf417 module", with(pdf, 20000, 1), "module width 20000 makes the symbol"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BarcodeResult r = EncodeBarcode(c.req);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, BCE_TOO_LARGE) << BarcodeErrorName(r.error) << ": " << r.message;
+        EXPECT_EQ(r.message.rfind(c.says, 0), 0u) << r.message;
+    }
+    EXPECT_STREQ(BarcodeErrorName(BCE_TOO_LARGE), "BCE_TOO_LARGE");
+    // The described entries store the same code in their word.
+    std::uint32_t word = 0;
+    EXPECT_FALSE(EncodeLinear(BCT_CODE39, "ABC", 1 << 28, 0, 3 << 28, 10, 0, 0, 0, &word));
+    EXPECT_EQ(word, BCE_TOO_LARGE);
+    word = 0;
+    EXPECT_FALSE(EncodeLinear(BCT_CODE39, "ABC", 2, 0, 6, 1 << 30, 0, 0, 0, &word));
+    EXPECT_EQ(word, BCE_TOO_LARGE);
+}
+
+// Messages and warnings speak the interface language: English unless it is
+// Chinese, then the library's Chinese texts (GBK).
+TEST(BarcodeRequest, MessagesSpeakTheInterfaceLanguage)
+{
+    struct Restore {
+        ~Restore() { SetUiLanguage(UI_ENGLISH); }
+    } restore;
+    BarcodeRequest upce = Linear(BS_UPCE, "91234560");
+    struct Case {
+        BarcodeRequest req;
+        const VerovoText& text;
+        bool error;
+    };
+    const Case cases[] = {
+        {Linear(BS_EAN13, "123"), kMsgNeed13, true},
+        {Linear(BS_CODE39, "A*B"), kMsgIllegalChar, true},
+        {upce, kMsgUpceSystem, false},
+    };
+    for (const int language : {int(UI_ENGLISH), int(UI_CHINESE_SIMPLIFIED), int(UI_CHINESE_TRADITIONAL)}) {
+        SetUiLanguage(language);
+        for (const Case& c : cases) {
+            const BarcodeResult r = EncodeBarcode(c.req);
+            ASSERT_FALSE(r.notices.empty());
+            const std::string expected = language == UI_CHINESE_SIMPLIFIED ? c.text.chinese : c.text.english;
+            EXPECT_EQ(r.notices[0].text, expected) << language;
+            EXPECT_EQ(r.notices[0].error, c.error);
+        }
+        EXPECT_STREQ(BarcodeErrorText(BCE_BAD_ROTATION),
+                     language == UI_CHINESE_SIMPLIFIED ? kMsgBadRotation.chinese : kMsgBadRotation.english);
+    }
+}
+
 // Corrections are warnings: the symbol is made and the warnings come back in
 // the order they arose.
 TEST(BarcodeRequest, WarningsComeBackInOrder)
@@ -223,8 +306,8 @@ TEST(BarcodeRequest, WarningsComeBackInOrder)
     ASSERT_TRUE(r);
     EXPECT_EQ(r.error, BCE_OK);
     ASSERT_EQ(r.notices.size(), 2u);
-    EXPECT_EQ(r.notices[0], (BarcodeNotice{false, kMsgUpceSystem, "VOVerovo.dll__UPC E"}));
-    EXPECT_EQ(r.notices[1], (BarcodeNotice{false, kMsgCheckCorrected, "VOVerovo.dll__UPC E"}));
+    EXPECT_EQ(r.notices[0], (BarcodeNotice{false, kMsgUpceSystem.english, "VOVerovo.dll__UPC E"}));
+    EXPECT_EQ(r.notices[1], (BarcodeNotice{false, kMsgCheckCorrected.english, "VOVerovo.dll__UPC E"}));
     // Too low for its text: the symbol comes without it, and says so.
     BarcodeRequest low = Linear(BS_CODE39, "LOW");
     low.textFlags = BTF_CENTER;
@@ -232,7 +315,7 @@ TEST(BarcodeRequest, WarningsComeBackInOrder)
     const BarcodeResult l = EncodeBarcode(low);
     ASSERT_TRUE(l);
     ASSERT_EQ(l.notices.size(), 1u);
-    EXPECT_EQ(l.notices[0].text, kMsgTextTooLow);
+    EXPECT_EQ(l.notices[0].text, kMsgTextTooLow.english);
     EXPECT_TRUE(shown.messages.empty());
 }
 
@@ -245,8 +328,8 @@ TEST(BarcodeRequest, WrappersShowWhatTheirWordAsks)
     ASSERT_TRUE(EncodeEanAddOn(BS_UPCE, "91234560", 0, 2, 0, 80, 0, 0, BTF_CENTER, &word));
     EXPECT_EQ(word, 0u);
     ASSERT_EQ(shown.messages.size(), 2u);
-    EXPECT_EQ(shown.messages[0].text, kMsgUpceSystem);
-    EXPECT_EQ(shown.messages[1].text, kMsgCheckCorrected);
+    EXPECT_EQ(shown.messages[0].text, kMsgUpceSystem.english);
+    EXPECT_EQ(shown.messages[1].text, kMsgCheckCorrected.english);
     word = BCE_SHOW_WARNINGS;  // errors not asked for: none shown, the code stored
     EXPECT_FALSE(EncodeLinear(BS_EAN13, "123", 2, 0, 0, 80, 0, 0, 0, &word));
     EXPECT_EQ(word, BCE_BAD_LENGTH);

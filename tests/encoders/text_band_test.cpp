@@ -58,7 +58,7 @@ TEST(TextBand, GeneralTypesNeedMoreThanTwelveModules)
         EXPECT_TRUE(rec.drawn.empty());
         EXPECT_EQ(Column(*bmp, 0), std::string(24, '1'));  // bars over the whole height
         ASSERT_EQ(capture.messages.size(), 1u);
-        EXPECT_EQ(capture.messages[0].text, kMsgTextTooLow);
+        EXPECT_EQ(capture.messages[0].text, kMsgTextTooLow.english);
         EXPECT_EQ(capture.messages[0].caption, "VOVerovo.dll");
         EXPECT_EQ(word, 0u);
     }
@@ -154,7 +154,7 @@ TEST(TextBand, EanUpcKeepTheirDigitsAtTwelveModules)
     ASSERT_TRUE(low);
     EXPECT_TRUE(rec.drawn.empty());
     ASSERT_EQ(capture.messages.size(), 1u);
-    EXPECT_EQ(capture.messages[0].text, kMsgTextTooLow);
+    EXPECT_EQ(capture.messages[0].text, kMsgTextTooLow.english);
     EXPECT_EQ(Column(*low, 18 * x), std::string(size_t(H - 1), '1'));
 }
 

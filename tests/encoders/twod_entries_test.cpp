@@ -33,7 +33,8 @@ Outcome Capture(F&& f)
     return o;
 }
 
-const std::string kBadLength = "\xCC\xF5\xC2\xEB\xD7\xD6\xB7\xFB\xB8\xF6\xCA\xFD\xB3\xAC\xB3\xF6\xB7\xB6\xCE\xA7\xA3\xA1";
+// The messages as the English interface shows them.
+const std::string kBadLength = "The number of barcode characters is out of range!";
 
 TEST(QrEntry, ChecksInOrder)
 {
@@ -43,8 +44,7 @@ TEST(QrEntry, ChecksInOrder)
         // Rotation is checked before everything else.
         {nullptr, 0, 9, 0, 45, BCE_BAD_ROTATION, ""},
         {nullptr, 0, 9, 0, 0, BCE_MODULE_TOO_SMALL, ""},
-        {nullptr, 0, 4, 1, 0, BCE_BAD_EC_LEVEL,
-         "\xBE\xC0\xB4\xED\xBC\xB6\xB1\xF0\xD6\xBB\xC4\xDC\xCA\xC7 L \xA1\xA2M \xA1\xA2Q \xBB\xF2 H \xA3\xA1"},
+        {nullptr, 0, 4, 1, 0, BCE_BAD_EC_LEVEL, "The error correction level can only be L, M, Q or H!"},
         {d, 5, -1, 1, 0, BCE_BAD_EC_LEVEL, ""},
         {nullptr, 5, 0, 1, 0, BCE_BAD_LENGTH, kBadLength},
         {d, 0, 0, 1, 0, BCE_BAD_LENGTH, kBadLength},
@@ -177,9 +177,9 @@ TEST(DataMatrixEntry, ChecksInOrder)
 
 TEST(Pdf417Entry, ChecksInOrder)
 {
-    const std::string rowsMsg = "PDF417\xD0\xD0\xCA\xFD\xD4\xDA" "3\xB5\xBD" "90\xD6\xAE\xBC\xE4\xA3\xA1";
-    const std::string colsMsg = "PDF417\xC1\xD0\xCA\xFD\xD4\xDA" "1\xB5\xBD" "30\xD6\xAE\xBC\xE4\xA3\xA1";
-    const std::string levelMsg = "\xBE\xC0\xB4\xED\xBC\xB6\xB1\xF0\xD6\xBB\xC4\xDC\xCA\xC7 0 \xB5\xBD 8 \xA3\xA1";
+    const std::string rowsMsg = "PDF417 rows must be between 3 and 90!";
+    const std::string colsMsg = "PDF417 columns must be between 1 and 30!";
+    const std::string levelMsg = "The error correction level can only be 0 to 8!";
     struct Case { int rows, cols, level, rotation, module, rowHeight, len; std::uint32_t code; std::string text; };
     const Case cases[] = {
         {2, 31, 9, 1, 0, 0, 0, BCE_BAD_ROTATION, ""},

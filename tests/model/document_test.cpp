@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -115,6 +116,40 @@ TEST(Document, DamagedLinksAreSkipped)
         CKVDoc::ParseLinkString(text, doc.m_objects, vars);
     // Only the well-formed references to existing objects and variables took effect.
     EXPECT_EQ(obj->m_variables, (std::vector<CVariable*>{v, v}));
+}
+
+// Each link that cannot be made is told, one line each, naming the object,
+// group or variable the file does not hold.
+TEST(Document, DamagedLinksAreToldOneByOne)
+{
+    CKVDoc doc;
+    AddRect(doc, CRect(0, 0, 10, 10));  // #1
+    auto* v = AddVar(doc, "x");         // #2
+    auto* group = new CDrawGroup;
+    group->AddChild(new CDrawRect(CRect(0, 0, 5, 5)));
+    doc.AddObject(group);  // #3
+    group->m_children[0]->m_nID = 4;
+    std::unordered_map<int, CVariable*> vars{{v->m_nID, v}};
+    struct Case {
+        const char* links;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {":1,2:;3:4,2;3", {}},
+        {":99,2", {"link of object #99 skipped: the file holds no such object (its variables #2 stay unlinked)"}},
+        {":98", {"link of object #98 skipped: the file holds no such object"}},
+        {":1,5,2,6", {"link of object #1 to variable #5 skipped: the file holds no such variable",
+                      "link of object #1 to variable #6 skipped: the file holds no such variable"}},
+        {":;77:1,2;77", {"links inside group #77 skipped: the file holds no such group"}},
+        {":;1:4,2;1", {"links inside group #1 skipped: the file holds no such group"}},
+        {":;3:4,9;3", {"link of object #4 (in group #3) to variable #9 skipped: the file holds no such variable"}},
+        {":;3:1,2;3", {"link of object #1 (in group #3) skipped: the file holds no such object (its variables #2 stay unlinked)"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> told;
+        CKVDoc::ParseLinkString(c.links, doc.m_objects, vars, &told);
+        EXPECT_EQ(told, c.told) << c.links;
+    }
 }
 
 TEST(Document, IdsStayUniqueAcrossSaveAndLoad)
@@ -366,6 +401,39 @@ TEST(Document, RefusesFilesThatAreNotLabelDocuments)
     }
 }
 
+// Opened in the designer, a document that loaded with something skipped
+// opens, and one warning lists what is missing.
+TEST(Document, OpeningADamagedDocumentWarnsOfWhatIsMissing)
+{
+    kvtest::TempDir dir;
+    CKVDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    auto* obj = AddRect(doc, CRect(0, 0, 10, 10));
+    obj->AddVariable(AddVar(doc, "kept"));
+    Bytes bytes = doc.SaveToBytes();
+    const std::string links = CKVDoc::BuildLinkString(doc.m_objects);  // ":1,2"
+    ASSERT_EQ(links, StrFormat(":%d,%d", obj->m_nID, obj->m_variables[0]->m_nID));
+    const auto at = std::search(bytes.begin(), bytes.end(), links.begin(), links.end());
+    ASSERT_NE(at, bytes.end());
+    at[3] = std::uint8_t(at[3] ^ 0x04);  // one bit: variable 2 becomes 6
+    const std::string path = dir.file("damaged.kvd");
+    kvtest::WriteFileBytes(path, bytes);
+    kvtest::CaptureMessages capture;
+    CKVDoc opened;
+    EXPECT_TRUE(opened.OnOpenDocument(path));
+    ASSERT_EQ(capture.messages.size(), 1u);
+    EXPECT_NE(capture.messages[0].text.find("link of object #1 to variable #6 skipped"), std::string::npos)
+        << capture.messages[0].text;
+    EXPECT_EQ(opened.SkippedOnLoad().size(), 1u);
+    EXPECT_TRUE(opened.m_objects[0]->m_variables.empty());
+    // A sound file says nothing.
+    kvtest::WriteFileBytes(path, doc.SaveToBytes());
+    capture.messages.clear();
+    EXPECT_TRUE(opened.OnOpenDocument(path));
+    EXPECT_TRUE(capture.messages.empty());
+    EXPECT_TRUE(opened.SkippedOnLoad().empty());
+}
+
 TEST(Document, FailedSaveLeavesTheOldFileIntact)
 {
     kvtest::TempDir dir;
@@ -386,7 +454,7 @@ TEST(Document, FailedSaveLeavesTheOldFileIntact)
     const bool ok = doc.SaveDocument(path, &error);
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_FALSE(ok);
-    EXPECT_NE(error.find("Cannot save"), std::string::npos);
+    EXPECT_NE(error.find("cannot write"), std::string::npos);
     EXPECT_EQ(kvtest::ReadFileBytes(path), old);
     // No temporary file is left behind.
     size_t files = 0;

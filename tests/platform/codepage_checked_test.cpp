@@ -48,6 +48,46 @@ TEST(CodePageChecked, ReportsTheFirstCharacterTheCodePageCannotHold)
     EXPECT_EQ(DescribeCodePoint(0x7), "U+0007");
 }
 
+// UTF-16 text (a document's wide strings, a script's wide characters): the
+// index counts code units, so a character after a surrogate pair is found
+// where it is; a lone surrogate is no character.
+TEST(CodePageChecked, Utf16ReportsTheCodeUnitOfTheFirstCharacterNotHeld)
+{
+    struct Case {
+        int codePage;
+        std::u16string utf16;
+        bool ok;
+        std::string ansi;
+        char32_t bad = 0;
+        size_t index = 0;
+    };
+    const Case cases[] = {
+        {1252, u"Gr\u00FC\u00DFe \u20AC", true, "Gr\xFC\xDF" "e \x80"},
+        {1252, u"ab\u65E5", false, "", 0x65E5, 2},
+        {1252, u"\U0001F600x\u65E5", false, "", 0x1F600, 0},
+        {1251, u"\u0416\u0416\u00FC", false, "", 0xFC, 2},
+        {936, u"\u65E5\u672C", true, "\xC8\xD5\xB1\xBE"},
+        {1252, std::u16string(u"a") + char16_t(0xD800) + u"b", false, "", 0xFFFD, 1},
+        {1252, u"", true, ""},
+    };
+    for (const Case& c : cases) {
+        CodePageScope cp(c.codePage);
+        std::string out;
+        char32_t bad = 0;
+        size_t index = 99;
+        EXPECT_EQ(Utf16ToAnsiChecked(c.utf16, out, &bad, &index), c.ok) << c.ansi;
+        if (c.ok) {
+            EXPECT_EQ(out, c.ansi);
+        } else {
+            EXPECT_EQ(bad, c.bad);
+            EXPECT_EQ(index, c.index);
+        }
+    }
+    CodePageScope cp(1252);
+    EXPECT_EQ(DescribeCodePointAnsi(0x65E5), "U+65E5");
+    EXPECT_EQ(DescribeCodePointAnsi(0xE9), "U+00E9 '\xE9'");
+}
+
 TEST(CodePageChecked, AnsiBytesTheCodePageDoesNotDefine)
 {
     CodePageScope cp(1252);

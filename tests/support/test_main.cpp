@@ -13,6 +13,10 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The programs the tests start speak English in the default code page
+    // whatever the machine's locale; a test that wants another says so.
+    for (const char* var : {"LC_ALL", "LC_MESSAGES", "LC_CTYPE", "LANGUAGE"}) unsetenv(var);
+    setenv("LANG", "C.UTF-8", 1);
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         const std::string dir = "/tmp/korvane-runtime-" + std::to_string(getuid());
         mkdir(dir.c_str(), 0700);
