@@ -1,5 +1,7 @@
 #include "drivers/command_helpers.h"
 
+#include "data/variable.h"
+#include "drivers/zpl_commands.h"
 #include "model/drawbarcode.h"
 #include "model/drawline.h"
 #include "model/drawtext.h"
@@ -69,6 +71,25 @@ bool IsSlantedLine(const CDrawObj* obj)
     if (!obj || obj->m_nType != OBJ_LINE) return false;
     const int direction = static_cast<const CDrawLine*>(obj)->m_nDirection;
     return direction != LINE_HORIZONTAL && direction != LINE_VERTICAL;
+}
+
+CVariable* CountedSerialOf(const CDrawObj* obj)
+{
+    for (auto it = obj->m_variables.rbegin(); it != obj->m_variables.rend(); ++it)
+        if ((*it)->m_nKind == VK_SERIAL) return *it;
+    return nullptr;
+}
+
+CRect EanBarsOnly(CRect bars, int symbology, int module, int rotation)
+{
+    const int before = ZplEanQuietZone(symbology, false) * module;
+    const int after = ZplEanQuietZone(symbology, true) * module;
+    switch (rotation & 3) {
+    case 0: return CRect(bars.left + before, bars.top, bars.right - after, bars.bottom);
+    case 1: return CRect(bars.left, bars.top + after, bars.right, bars.bottom - before);
+    case 2: return CRect(bars.left + after, bars.top, bars.right - before, bars.bottom);
+    default: return CRect(bars.left, bars.top + before, bars.right, bars.bottom - after);
+    }
 }
 
 std::string ObjectForMessage(const CDrawObj* obj)

@@ -18,6 +18,7 @@
 class CDrawBarcode;
 class CDrawObj;
 class CLabelFormat;
+class CVariable;
 class CPrinterFontTable;
 struct CPrinterFontEntry;
 
@@ -60,6 +61,15 @@ int BarcodeHeightDots(const CDrawBarcode& barcode, int vdpi);
 // layout does not say otherwise: 0x4F8 for spec version 0x400, 0x564 for
 // 0x401; 0 for any other version (no private block to read).
 size_t PrivateSettingsOffset(WORD specVersion);
+
+// The serial variable a printer-counted object counts: its last one, or
+// null.
+CVariable* CountedSerialOf(const CDrawObj* obj);
+
+// The part of a label's bars rectangle (in dots) that holds bars: an
+// EAN/UPC symbol keeps its quiet zones inside it, before and after the
+// bars as they read; other symbols are all bars.
+CRect EanBarsOnly(CRect bars, int symbology, int module, int rotation);
 
 // A line the printers' line and bar commands cannot draw: a slanted one
 // (they fill the line's whole box). Drivers send it as a graphic.

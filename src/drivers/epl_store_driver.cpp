@@ -21,14 +21,6 @@ BOOL Put(CPrintPort* port, const std::string& text) { return port->Write(text.da
 // The name of the form a serial pass stores and recalls.
 constexpr char kSerialForm[] = "\"KVFORM\"";
 
-// The serial variable a printer-counted object counts (its last one).
-CVariable* SerialVariableOf(const CDrawObj* obj)
-{
-    for (auto it = obj->m_variables.rbegin(); it != obj->m_variables.rend(); ++it)
-        if ((*it)->m_nKind == VK_SERIAL) return *it;
-    return nullptr;
-}
-
 // A text object that prints the printer's date or time.
 bool IsClockField(CDrawObj* obj)
 {
@@ -219,7 +211,7 @@ std::string CEplStoreDriver::PrinterData(CDrawObj* obj, const std::string& value
             return StrFormat("C%d", counter);
         }
         // A stored form asks for each serial number once, by its name.
-        CVariable* v = SerialVariableOf(obj);
+        CVariable* v = CountedSerialOf(obj);
         if (v && v->m_nJobMark >= 0) return StrFormat("C%d", v->m_nJobMark);
         const int counter = m_nJobCounter[0]++;
         if (v) v->m_nJobMark = counter;

@@ -23,29 +23,6 @@ namespace {
 
 BOOL Put(CPrintPort* port, const std::string& text) { return port->Write(text.data(), text.size()); }
 
-// The serial number a printer-counted field counts: the object's last
-// serial variable.
-CVariable* CountedSerial(const CDrawObj* obj)
-{
-    for (auto it = obj->m_variables.rbegin(); it != obj->m_variables.rend(); ++it)
-        if ((*it)->m_nKind == VK_SERIAL) return *it;
-    return nullptr;
-}
-
-// The part of a label's bars rectangle that holds bars: an EAN/UPC symbol
-// keeps its quiet zones inside it, before and after the bars as they read.
-CRect BarsOnly(CRect bars, int symbology, int module, int rotation)
-{
-    const int before = ZplEanQuietZone(symbology, false) * module;
-    const int after = ZplEanQuietZone(symbology, true) * module;
-    switch (rotation & 3) {
-    case 0: return CRect(bars.left + before, bars.top, bars.right - after, bars.bottom);
-    case 1: return CRect(bars.left, bars.top + after, bars.right, bars.bottom - before);
-    case 2: return CRect(bars.left + after, bars.top, bars.right - before, bars.bottom);
-    default: return CRect(bars.left, bars.top + before, bars.right, bars.bottom - after);
-    }
-}
-
 // How many digits end a value.
 size_t TrailingDigits(const std::string& value)
 {
@@ -97,7 +74,7 @@ int CEzplDriver::ClassifyObject(CDrawObj* obj)
     // value does not end in digits (a Code 128 whose digits a code set
     // splits, a readable line with its check digit), is made label by
     // label instead.
-    CVariable* serial = CountedSerial(obj);
+    CVariable* serial = CountedSerialOf(obj);
     bool countable = serial != nullptr;
     if (countable) {
         CLabelPos pos;
@@ -211,7 +188,7 @@ bool CEzplDriver::Counted(CDrawObj* obj, int pass, const std::string& data, std:
                           std::string& field)
 {
     if (obj->m_nVariability != 1 || pass != 1 || !m_pEmitting) return false;
-    CVariable* serial = CountedSerial(obj);
+    CVariable* serial = CountedSerialOf(obj);
     if (!serial) return false;
     const std::string value = serial->GetValue(m_pEmitting, obj);
     const size_t digits = TrailingDigits(value);
@@ -277,7 +254,7 @@ BOOL CEzplDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDr
         b->GetPrintRect(nullptr, pos, &given, FALSE);
     else
         given = bars;
-    const CRect start = BarsOnly(bars.Normalized(), b->m_nSymbology, narrow, rotation);
+    const CRect start = EanBarsOnly(bars.Normalized(), b->m_nSymbology, narrow, rotation);
     const CPoint from = GetAnchorPoint(given.left, given.top, given.right, given.bottom, rotation);
     const CPoint to = GetAnchorPoint(start.left, start.top, start.right, start.bottom, rotation);
     x += to.x - from.x;

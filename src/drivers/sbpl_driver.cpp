@@ -24,29 +24,6 @@ namespace {
 // "Q" counts six digits.
 constexpr int kMostPerFormat = 999999;
 
-// The serial number a printer-counted field counts: the object's last
-// serial variable.
-CVariable* CountedSerial(const CDrawObj* obj)
-{
-    for (auto it = obj->m_variables.rbegin(); it != obj->m_variables.rend(); ++it)
-        if ((*it)->m_nKind == VK_SERIAL) return *it;
-    return nullptr;
-}
-
-// The part of a label's bars rectangle that holds bars: an EAN/UPC symbol
-// keeps its quiet zones inside it, before and after the bars as they read.
-CRect BarsOnly(CRect bars, int symbology, int module, int rotation)
-{
-    const int before = ZplEanQuietZone(symbology, false) * module;
-    const int after = ZplEanQuietZone(symbology, true) * module;
-    switch (rotation & 3) {
-    case 0: return CRect(bars.left + before, bars.top, bars.right - after, bars.bottom);
-    case 1: return CRect(bars.left, bars.top + after, bars.right, bars.bottom - before);
-    case 2: return CRect(bars.left + after, bars.top, bars.right - before, bars.bottom);
-    default: return CRect(bars.left, bars.top + before, bars.right, bars.bottom - after);
-    }
-}
-
 }  // namespace
 
 BOOL CSbplDriver::Put(CPrintPort* port, const std::string& text) { return port->Write(text.data(), text.size()); }
@@ -99,7 +76,7 @@ int CSbplDriver::ClassifyObject(CDrawObj* obj)
     // hold, is made label by label instead; so is a barcode that does not
     // go as native bars.
     bool countable = !(b && obj->m_nOutputMethod != OM_NATIVE);
-    CVariable* serial = CountedSerial(obj);
+    CVariable* serial = CountedSerialOf(obj);
     if (countable)
         countable = serial && SbplCountable(std::max(1, serial->PrinterSerialRows()), obj->m_nSerialStep);
     if (countable) {
@@ -325,7 +302,7 @@ BOOL CSbplDriver::DrawBarcode(CPrintPort* port, CDrawObj* obj, int x, int y, CDr
         b->GetPrintRect(nullptr, pos, &given, FALSE);
     else
         given = bars;
-    const CRect start = BarsOnly(bars.Normalized(), b->m_nSymbology, narrow, rotation);
+    const CRect start = EanBarsOnly(bars.Normalized(), b->m_nSymbology, narrow, rotation);
     const CPoint from = GetAnchorPoint(given.left, given.top, given.right, given.bottom, rotation);
     const CPoint to = GetAnchorPoint(start.left, start.top, start.right, start.bottom, rotation);
     // The printer's frame runs the other way.

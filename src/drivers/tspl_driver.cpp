@@ -18,14 +18,6 @@ namespace {
 
 BOOL Put(CPrintPort* port, const std::string& text) { return port->Write(text.data(), text.size()); }
 
-// The serial variable a printer-counted object counts (its last one).
-const CVariable* SerialVariableOf(const CDrawObj* obj)
-{
-    for (auto it = obj->m_variables.rbegin(); it != obj->m_variables.rend(); ++it)
-        if ((*it)->m_nKind == VK_SERIAL) return *it;
-    return nullptr;
-}
-
 // The program that starts at power-up.
 constexpr char kAutoRun[] = "AUTO";
 
@@ -282,7 +274,7 @@ std::string CTsplDriver::PrinterData(CPrintPort* port, CDrawObj* obj, const std:
         // and by the label column and the field's start value, so that the
         // labels of a row and fields that add text of their own to the
         // same serial number keep their own numbers.
-        const CVariable* serial = SerialVariableOf(obj);
+        const CVariable* serial = CountedSerialOf(obj);
         const auto key = std::make_tuple(serial, EmittingColumn(), value);
         const auto known = m_counters.find(key);
         if (known != m_counters.end()) return StrFormat("@%d", known->second);
