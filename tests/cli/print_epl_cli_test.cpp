@@ -18,6 +18,7 @@
 #include "platform/strutil.h"
 #include "support/cupsd.h"
 #include "support/epl_interpreter.h"
+#include "support/command_documents.h"
 #include "support/kvtest.h"
 #include "support/loopback.h"
 
@@ -37,21 +38,10 @@ protected:
     {
         const std::string path = dir.file(name);
         EXPECT_EQ(Run({"example", "shipping", path}).status, 0);
-        CKVDoc doc;
-        std::string error;
-        EXPECT_TRUE(doc.OpenDocument(path, &error, false)) << error;
-        doc.m_format.SetProperty(LFP_WINDOWS_DRIVER, "");
-        EXPECT_TRUE(doc.SaveDocument(path, &error)) << error;
+        kvtest::PrintInCommandLanguage(path);
         return path;
     }
-    static std::string ParcelOf(const std::string& path)
-    {
-        CKVDoc doc;
-        std::string error;
-        EXPECT_TRUE(doc.OpenDocument(path, &error, false)) << error;
-        const CVariable* v = doc.FindVariable("Parcel");
-        return v ? v->m_strData : std::string();
-    }
+    static std::string ParcelOf(const std::string& path) { return kvtest::StoredVariable(path); }
     // The printed labels' Code 128 data, label by label (a printer-counted
     // field counts on from its form's value).
     static std::vector<std::string> Tracked(const std::vector<std::uint8_t>& job)

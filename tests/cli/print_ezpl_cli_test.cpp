@@ -18,6 +18,7 @@
 #include "platform/monobitmap_ops.h"
 #include "platform/strutil.h"
 #include "print/printdriver.h"
+#include "support/command_documents.h"
 #include "support/kvtest.h"
 #include "support/loopback.h"
 #include "support/dpl_interpreter.h"
@@ -182,15 +183,9 @@ TEST_F(PrintEzplCli, ToAnOwnPrinterOnATcpPort)
                   "tcp:127.0.0.1:" + std::to_string(listener.port())});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string document = Copy("own.kvd");
-    {
-        // The label prints in its printer's command language, not through
-        // a system driver.
-        CKVDoc d;
-        std::string error;
-        ASSERT_TRUE(d.OpenDocument(document, &error, false)) << error;
-        d.m_format.SetProperty(LFP_WINDOWS_DRIVER, "");
-        ASSERT_TRUE(d.SaveDocument(document, &error)) << error;
-    }
+    // The label prints in its printer's command language, not through a
+    // system driver.
+    ASSERT_TRUE(kvtest::PrintInCommandLanguage(document));
     r = Run({"print", document, "--printer", "Dock", "--quantity", std::to_string(kLabels), "--timeout", "60"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::uint8_t> job = listener.Received(1, 30000);

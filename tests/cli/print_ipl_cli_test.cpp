@@ -11,6 +11,7 @@
 #include "model/document.h"
 #include "platform/strutil.h"
 #include "support/ipl_interpreter.h"
+#include "support/command_documents.h"
 #include "support/kvtest.h"
 #include "support/loopback.h"
 
@@ -27,14 +28,7 @@ protected:
     {
         return kvtest::RunKorvane(args, {{"KORVANE_SETTINGS", dir.file("settings.ini")}});
     }
-    std::string Parcel()
-    {
-        CKVDoc d;
-        std::string error;
-        EXPECT_TRUE(d.OpenDocument(doc, &error, false)) << error;
-        const CVariable* v = d.FindVariable("Parcel");
-        return v ? v->m_strData : std::string();
-    }
+    std::string Parcel() { return kvtest::StoredVariable(doc); }
     // The tracking codes of the labels of an IPL job, in print order.
     static std::vector<std::string> Tracked(const std::vector<std::uint8_t>& job)
     {
@@ -78,15 +72,9 @@ TEST_F(PrintIplCli, ToAnOwnPrinterOnATcpPort)
     auto r = Run({"printers", "add", "Packing", "--language", "ipl", "--dpi", "203", "--port",
                   "tcp:127.0.0.1:" + std::to_string(printer.port())});
     ASSERT_EQ(r.status, 0) << r.err;
-    {
-        // The label prints in its printer's command language, not through
-        // a system driver.
-        CKVDoc d;
-        std::string error;
-        ASSERT_TRUE(d.OpenDocument(doc, &error, false)) << error;
-        d.m_format.SetProperty(LFP_WINDOWS_DRIVER, "");
-        ASSERT_TRUE(d.SaveDocument(doc, &error)) << error;
-    }
+    // The label prints in its printer's command language, not through a
+    // system driver.
+    ASSERT_TRUE(kvtest::PrintInCommandLanguage(doc));
     const long long parcel = std::stoll(Parcel());
     r = Run({"print", doc, "--printer", "Packing", "--quantity", "2", "--timeout", "60"});
     ASSERT_EQ(r.status, 0) << r.err;

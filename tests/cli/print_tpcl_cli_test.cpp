@@ -26,6 +26,7 @@
 #include "platform/monobitmap_ops.h"
 #include "platform/strutil.h"
 #include "print/printdriver.h"
+#include "support/command_documents.h"
 #include "support/kvtest.h"
 #include "support/loopback.h"
 #include "support/tpcl_interpreter.h"
@@ -49,20 +50,13 @@ protected:
     {
         const std::string path = dir.file(name);
         EXPECT_EQ(Run({"example", "shipping", path}).status, 0);
-        CKVDoc doc;
-        std::string error;
-        EXPECT_TRUE(doc.OpenDocument(path, &error, false)) << error;
-        doc.m_format.SetProperty(LFP_WINDOWS_DRIVER, "");
-        EXPECT_TRUE(doc.SaveDocument(path, &error)) << error;
+        kvtest::PrintInCommandLanguage(path);
         return path;
     }
     static long long ParcelOf(const std::string& path)
     {
-        CKVDoc doc;
-        std::string error;
-        EXPECT_TRUE(doc.OpenDocument(path, &error, false)) << error;
-        const CVariable* v = doc.FindVariable("Parcel");
-        return v ? std::stoll(v->m_strData) : -1;
+        const std::string parcel = kvtest::StoredVariable(path);
+        return parcel.empty() ? -1 : std::stoll(parcel);
     }
     // The Code 128 data of every printed label, in print order.
     static std::vector<std::string> Tracked(const std::vector<std::uint8_t>& job)

@@ -16,6 +16,7 @@
 #include "platform/monobitmap_ops.h"
 #include "platform/strutil.h"
 #include "print/printdriver.h"
+#include "support/command_documents.h"
 #include "support/kvtest.h"
 #include "support/loopback.h"
 #include "support/tspl_interpreter.h"
@@ -38,14 +39,7 @@ protected:
     {
         return kvtest::RunKorvane(args, {{"KORVANE_SETTINGS", dir.file("settings.ini")}});
     }
-    std::string Parcel()
-    {
-        CKVDoc d;
-        std::string error;
-        EXPECT_TRUE(d.OpenDocument(doc, &error, false)) << error;
-        const CVariable* v = d.FindVariable("Parcel");
-        return v ? v->m_strData : std::string();
-    }
+    std::string Parcel() { return kvtest::StoredVariable(doc); }
     // A job read by the small TSPL printer.
     static kvtest::TsplPrinter Read(const std::vector<std::uint8_t>& job)
     {
@@ -183,15 +177,9 @@ TEST_F(PrintTsplCli, ToAnOwnPrinterOnATcpPort)
     auto r = Run({"printers", "add", "Dock", "--language", "tspl", "--dpi", "203", "--port",
                   "tcp:127.0.0.1:" + std::to_string(listener.port())});
     ASSERT_EQ(r.status, 0) << r.err;
-    {
-        // The label prints in its printer's command language, not through
-        // a system driver.
-        CKVDoc d;
-        std::string error;
-        ASSERT_TRUE(d.OpenDocument(doc, &error, false)) << error;
-        d.m_format.SetProperty(LFP_WINDOWS_DRIVER, "");
-        ASSERT_TRUE(d.SaveDocument(doc, &error)) << error;
-    }
+    // The label prints in its printer's command language, not through a
+    // system driver.
+    ASSERT_TRUE(kvtest::PrintInCommandLanguage(doc));
     const long long parcel = std::stoll(Parcel());
     r = Run({"print", doc, "--printer", "Dock", "--quantity", "2", "--timeout", "60"});
     ASSERT_EQ(r.status, 0) << r.err;
