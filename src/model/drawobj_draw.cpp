@@ -111,7 +111,7 @@ void CDrawObj::DrawTextString(CKVView* view, CDC* dc, const std::string& text, c
 void CDrawObj::DrawTracker(CKVView* view, CDC* dc, int state)
 {
     if (!view || !dc || dc->IsPrinting()) return;
-    if (state == 2 || state == 3 || state == 4) {
+    if ((state == 2 || state == 3 || state == 4) && view->IsActive()) {
         for (int h = 1; h <= GetHandleCount(); ++h) {
             const CPoint p = view->DocToClient(GetHandle(h, 0, 0));
             if (state == 3)

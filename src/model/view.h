@@ -18,6 +18,9 @@ public:
     // The object is leaving the document: drop it from the selection.
     virtual void OnObjectRemoved(CDrawObj* obj) { (void)obj; }
     virtual bool IsSelected(const CDrawObj* obj) const { (void)obj; return false; }
+    // Only the active view shows the selection's handles; the others keep
+    // their selection and show it again when they become active.
+    virtual bool IsActive() const { return true; }
     // The first object of the selection (the reference for alignment).
     virtual const CDrawObj* GetMasterObject() const { return nullptr; }
     // Opens the object's property sheet.
