@@ -21,7 +21,9 @@ const Entry kStrings[] = {
     {11005, "Time Offset Exceed(Hour -23 to 23, Minute -59 to 59)!"},
     {11009, "This is a label file created by a new version %s !\nPlease upgrade your %s software to %d.0 or high."},
     {11011, "There is no printer installed in system!\nPlease install printer driver before run this program!"},
+    {13001, "%s,%s %s"},
     {13031, "%s Label"},
+    {13032, "X:%s  Y:%s  W:%s  H:%s  %s"},
     {14005, "Western Language"},
     {14006, "Symbol"},
     {14007, "Custom Paper"},
@@ -104,6 +106,8 @@ const Entry kStrings[] = {
     {30204, "Open Database Error, please check database setup."},
     {30205, "Record: %d / %d"},
     {30206, "Record: %d / %d (%d)"},
+    {30301, "mm"},
+    {30302, "inch"},
 };
 
 }  // namespace
