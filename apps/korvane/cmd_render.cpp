@@ -1,11 +1,14 @@
 // korvane render FILE -o OUT.png|OUT.jpg|OUT.bmp|- [--force] [--dpi N | --language CODE|NAME [--dpi N]]
-// [--label N [--record R] [--copy C] [--now TIME]] [--screen] [--yes]: draws one label of a
-// document into a picture. By default the label is printed as the printer
-// will print it: every printable object at the printer's resolution (or N
-// dots per inch) on white, with the data of label N of a run (as korvane
-// info --label shows it). With --screen it is drawn the way the designer
-// shows it at 100 %: label colour, template shapes and every object,
-// without selection marks. Questions asked while printing (a picture file
+// [--label N [--record R] [--copy C] [--now TIME]] [--screen [--zoom N] [--rulers]] [--yes]: draws
+// one label of a document into a picture. By default the label is printed as
+// the printer will print it: every printable object at the printer's
+// resolution (or N dots per inch) on white, with the data of label N of a run
+// (as korvane info --label shows it). With --screen it is drawn the way the
+// designer shows it, at 100 % or at --zoom N percent: label colour, template
+// shapes and every object, without selection marks. With --rulers as well it
+// is the editing view's window at that zoom: the label centred in its
+// scrolling area, the window just large enough for the rulers and the label
+// with 16 pixels of desk around it. Questions asked while printing (a picture file
 // that cannot be read) are answered No, which stops the job, unless --yes
 // is given. JPEG and BMP by the output's extension, PNG otherwise and on
 // standard output; an existing file is written over only with --force,
@@ -24,6 +27,9 @@
 #include "label_data.h"
 #include "load_report.h"
 #include "output_file.h"
+#include "editor/ruler.h"
+#include "editor/view_label.h"
+#include "editor/zoom.h"
 #include "model/view.h"
 #include "model/document.h"
 #include "model/drawgroup.h"
@@ -43,11 +49,14 @@ namespace {
 
 constexpr char kRenderUsage[] =
     "render FILE -o OUT.png|OUT.jpg|OUT.bmp|- [--force] [--dpi N | --language CODE|NAME [--dpi N]]\n"
-    "        [--label N [--record R] [--copy C] [--now TIME] [--input NAME=TEXT ...]] [--screen] [--yes]\n"
-    "                           one label as printed (--screen: as the designer shows it); --input: a value\n"
-    "                           the label asks at print time; what a document loaded without is told first";
-constexpr COLORREF kDeskColour = 0xB46300;
+    "        [--label N [--record R] [--copy C] [--now TIME] [--input NAME=TEXT ...]]\n"
+    "        [--screen [--zoom N] [--rulers]] [--yes]\n"
+    "                           one label as printed (--screen: as the designer shows it, at --zoom N\n"
+    "                           percent, 10 to 1600, else 100; --rulers: in the editing view with its\n"
+    "                           rulers, 16 pixels of desk around the label); --input: a value the label\n"
+    "                           asks at print time; what a document loaded without is told first";
 constexpr int kDeskMargin = 8;  // pixels of desk around the label on screen
+constexpr int kRulersMargin = 16;  // pixels of desk between the rulers and the label, and after it
 
 // Objects the print engine would print, groups flattened.
 void CollectPrintable(const std::vector<CDrawObj*>& list, std::vector<CDrawObj*>& out)
@@ -125,12 +134,12 @@ const char* PictureFormat(const std::string& path)
     return nullptr;
 }
 
-std::unique_ptr<CDC> RenderScreen(CKVDoc& doc)
+std::unique_ptr<CDC> RenderScreen(CKVDoc& doc, int zoom)
 {
-    CFixedView view(100, 96, CPoint(kDeskMargin, kDeskMargin));
+    CFixedView view(zoom, 96, CPoint(kDeskMargin, kDeskMargin));
     const CSize label = TurnedLabelSize(doc);
     const CRect labelRect = view.DocToClient(CRect(0, 0, label.cx, label.cy));
-    auto dc = CDC::CreateView(labelRect.right + kDeskMargin, labelRect.bottom + kDeskMargin, 96, 100);
+    auto dc = CDC::CreateView(labelRect.right + kDeskMargin, labelRect.bottom + kDeskMargin, 96, zoom);
     dc->FillSolidRect(CRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES)), kDeskColour);
     dc->SelectPen(CPen(PS_SOLID, 1, 0));
     dc->SelectBrush(CBrush(doc.m_format.m_crLabel));
@@ -144,11 +153,28 @@ std::unique_ptr<CDC> RenderScreen(CKVDoc& doc)
     return dc;
 }
 
+// The editing view's window at a zoom, sized to show the rulers and the label
+// with the margin of desk around it.
+std::unique_ptr<CDC> RenderView(CKVDoc& doc, int zoom)
+{
+    CEditorState state;
+    CLabelView view(&doc, &state);
+    view.SetZoom(zoom);
+    const CRect label = view.GetLabelPixelRect();
+    const CSize client(kRulerBand + label.Width() + 2 * kRulersMargin, kRulerBand + label.Height() + 2 * kRulersMargin);
+    view.OnSize(client);
+    view.SetZoom(zoom);
+    const CRect placed = view.GetLabelPixelRect();
+    view.ScrollTo(CPoint(placed.left - kRulerBand - kRulersMargin, placed.top - kRulerBand - kRulersMargin));
+    return view.Paint(CRect(CPoint(), client));
+}
+
 int RunRender(const CliArgs& args)
 {
-    CliOptions opt(args, {"-o", "--dpi", "--language", "--label", "--record", "--copy", "--now"},
-                   {"--screen", "--yes", "--force"}, {"--input"});
+    CliOptions opt(args, {"-o", "--dpi", "--language", "--label", "--record", "--copy", "--now", "--zoom"},
+                   {"--screen", "--yes", "--force", "--rulers"}, {"--input"});
     const int dpi = opt.GetInt("--dpi", 0);
+    const int zoom = opt.GetInt("--zoom", 100);
     CLabelPos pos;
     pos.m_nLabel = opt.GetInt("--label", 0);
     pos.m_nRecord = opt.GetInt("--record", 0);
@@ -158,6 +184,11 @@ int RunRender(const CliArgs& args)
     if (pos.m_nLabel < 0 || pos.m_nRecord < 0 || pos.m_nCopy < 0)
         return CliUsage("--label, --record and --copy count from 0, never below");
     if (opt.Has("--dpi") && (dpi < 25 || dpi > 2400)) return CliFail("--dpi must be between 25 and 2400");
+    if ((opt.Has("--zoom") || opt.Has("--rulers")) && !opt.Has("--screen"))
+        return CliUsage("--zoom and --rulers draw the designer's picture: give them with --screen");
+    if (zoom < kMinZoom || zoom > kMaxZoom)
+        return CliFail("--zoom must be between " + std::to_string(kMinZoom) + " and " + std::to_string(kMaxZoom) +
+                       " (percent)");
     int language = -1;
     if (opt.Has("--language")) {
         language = ParsePrinterLanguage(opt.Get("--language"));
@@ -206,8 +237,10 @@ int RunRender(const CliArgs& args)
     }
 
     std::unique_ptr<CDC> dc;
-    if (opt.Has("--screen")) {
-        dc = RenderScreen(doc);
+    if (opt.Has("--rulers")) {
+        dc = RenderView(doc, zoom);
+    } else if (opt.Has("--screen")) {
+        dc = RenderScreen(doc, zoom);
     } else {
         const int dpiX = renderDpi ? renderDpi : doc.m_format.m_nHDpi;
         const int dpiY = renderDpi ? renderDpi : doc.m_format.m_nVDpi;
