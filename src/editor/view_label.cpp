@@ -196,7 +196,8 @@ std::string CLabelView::SelectionStatusText() const
 
 void CLabelView::UpdateStatus(CPoint client)
 {
-    if (!m_host) return;
+    // Moves over the rulers are not the label's.
+    if (!m_host || RulerAt(client) != RULER_NONE) return;
     m_host->SetStatusText(PANE_POINTER, PointerStatusText(ClientToLabel(client)));
     m_host->SetStatusText(PANE_SELECTION, SelectionStatusText());
 }

@@ -125,7 +125,8 @@ public:
     // "X:%s  Y:%s  W:%s  H:%s  %s" of the selection's union; empty when
     // nothing is selected.
     std::string SelectionStatusText() const;
-    // The pointer moved over the window: both panes are written.
+    // The pointer moved over the window: both panes are written (nothing
+    // over the rulers).
     void UpdateStatus(CPoint client);
 
     // ---- painting ----

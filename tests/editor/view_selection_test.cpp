@@ -232,6 +232,11 @@ TEST_F(SelectionFixture, StatusTexts)
         EXPECT_EQ(host.status[0].first, PANE_POINTER);
         EXPECT_EQ(host.status[0].second, view->PointerStatusText(view->ClientToLabel(client)));
         EXPECT_EQ(host.status[1], std::make_pair(int(PANE_SELECTION), std::string(cs.selectionText)));
+        // Moves over the rulers are ignored.
+        host.Clear();
+        view->UpdateStatus(CPoint(300, 5));
+        view->UpdateStatus(CPoint(5, 300));
+        EXPECT_TRUE(host.status.empty());
     }
 }
 
