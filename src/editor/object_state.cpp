@@ -77,22 +77,21 @@ void CObjectState::RestoreInto(CKVDoc& doc, CDrawObj* obj, CKVView* view) const
 
     std::vector<CVariable*> restored;
     if (m_bWithVariables) {
-        // Variables the document no longer holds come back in the order of
-        // their former places, so that each lands where it was.
-        std::vector<const Variable*> missing;
-        for (const Variable& v : m_variables)
-            if (!doc.FindVariableById(v.copy->m_nID)) missing.push_back(&v);
-        std::stable_sort(missing.begin(), missing.end(),
-                         [](const Variable* a, const Variable* b) { return a->index < b->index; });
-        for (const Variable* v : missing) {
-            if (doc.FindVariableById(v->copy->m_nID)) continue;  // listed twice by the object
-            CVariable* back = v->copy->Clone(nullptr);
-            back->m_pDocument = &doc;
-            const size_t at = std::min(size_t(std::max(v->index, 0)), doc.m_variables.size());
-            doc.m_variables.insert(doc.m_variables.begin() + std::ptrdiff_t(at), back);
-        }
+        // A variable the document no longer holds is made again from its
+        // copy; it joins the list only once the object has let go of what
+        // it holds now, since its recorded place counts in that list.
+        std::vector<std::pair<int, CVariable*>> returning;
         for (const Variable& v : m_variables) {
             CVariable* live = doc.FindVariableById(v.copy->m_nID);
+            if (!live) {
+                for (const auto& [place, back] : returning)
+                    if (back->m_nID == v.copy->m_nID) live = back;  // listed twice by the object
+            }
+            if (!live) {
+                live = v.copy->Clone(nullptr);
+                live->m_pDocument = &doc;
+                returning.emplace_back(v.index, live);
+            }
             live->CopyFrom(*v.copy);
             restored.push_back(live);
         }
@@ -103,6 +102,12 @@ void CObjectState::RestoreInto(CKVDoc& doc, CDrawObj* obj, CKVView* view) const
         obj->m_variables = restored;
         for (CVariable* v : old)
             if (std::find(restored.begin(), restored.end(), v) == restored.end()) v->DetachUser(obj);
+        std::stable_sort(returning.begin(), returning.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [place, v] : returning) {
+            const size_t at = std::min(size_t(std::max(place, 0)), doc.m_variables.size());
+            doc.m_variables.insert(doc.m_variables.begin() + std::ptrdiff_t(at), v);
+        }
     }
 
     std::vector<int> ids;
@@ -135,5 +140,34 @@ bool CObjectState::SameAs(const CObjectState& other) const
     if (m_variables.size() != other.m_variables.size()) return false;
     for (size_t i = 0; i < m_variables.size(); ++i)
         if (!m_variables[i].copy->IsEqual(*other.m_variables[i].copy)) return false;
+    return true;
+}
+
+CVariableContents::CVariableContents(const CKVDoc& doc)
+{
+    for (const CVariable* v : doc.m_variables) m_copies.emplace_back(v->Clone(nullptr));
+}
+
+CVariableContents::~CVariableContents() = default;
+
+void CVariableContents::RestoreInto(CKVDoc& doc) const
+{
+    for (const auto& copy : m_copies) {
+        CVariable* live = doc.FindVariableById(copy->m_nID);
+        if (!live) continue;
+        CVariable now;
+        now.CopyFrom(*live);
+        if (now.IsEqual(*copy)) continue;
+        live->CopyFrom(*copy);
+        live->NotifyUsers();
+        doc.m_bModified = true;
+    }
+}
+
+bool CVariableContents::SameAs(const CVariableContents& other) const
+{
+    if (m_copies.size() != other.m_copies.size()) return false;
+    for (size_t i = 0; i < m_copies.size(); ++i)
+        if (!m_copies[i]->IsEqual(*other.m_copies[i])) return false;
     return true;
 }

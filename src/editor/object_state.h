@@ -48,3 +48,18 @@ private:
 // Field by field equality of two objects; groups compare their children the
 // same way (not by identity).
 bool SameObjectFields(const CDrawObj& a, const CDrawObj& b);
+
+// Copies of every variable of a document: what a change made through a
+// dialog may have written into variables of other objects too.
+class CVariableContents {
+public:
+    explicit CVariableContents(const CKVDoc& doc);
+    ~CVariableContents();
+    // Writes each copy back into the document's variable of its id (those
+    // still there), updating the objects of each one that changed.
+    void RestoreInto(CKVDoc& doc) const;
+    bool SameAs(const CVariableContents& other) const;
+
+private:
+    std::vector<std::unique_ptr<CVariable>> m_copies;
+};
