@@ -176,6 +176,15 @@ void InsertObjectAt(CKVDoc& doc, CDrawObj* obj, int index)
     MoveInList(doc, int(doc.m_objects.size()) - 1, index);
 }
 
+void GiveNewIdsInside(CKVDoc& doc, CDrawObj* obj)
+{
+    auto* g = dynamic_cast<CDrawGroup*>(obj);
+    if (!g) return;
+    std::vector<CDrawObj*> inside;
+    g->CollectDescendants(inside);
+    for (CDrawObj* child : inside) child->m_nID = doc.TakeNextId();
+}
+
 void MoveInList(CKVDoc& doc, int from, int to)
 {
     auto& list = doc.m_objects;

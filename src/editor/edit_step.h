@@ -151,6 +151,9 @@ int IndexInDocument(const CKVDoc& doc, const CDrawObj* obj);
 // Adds obj to the document (a new id) and puts it at index (at the end when
 // the list is shorter).
 void InsertObjectAt(CKVDoc& doc, CDrawObj* obj, int index);
+// New ids for the objects inside a group (at every depth) that joins the
+// document as a copy: its children must not keep the ids of the originals.
+void GiveNewIdsInside(CKVDoc& doc, CDrawObj* obj);
 // Moves the object at from to index to within the document's list.
 void MoveInList(CKVDoc& doc, int from, int to);
 // Takes the object out of the document and destroys it (the variables it

@@ -80,6 +80,7 @@ BOOL CCopyStep::Do()
     for (size_t k = 0; k < copies.size(); ++k) {
         CDrawObj* copy = copies[k];
         m_pDocument->AddObject(copy);
+        GiveNewIdsInside(*m_pDocument, copy);
         copy->RecalcSize();
         if (first)
             m_final.push_back(copy->m_position);
@@ -140,6 +141,7 @@ BOOL CPasteStep::Do()
     m_indexes.clear();
     for (CDrawObj* obj : pasted) {
         m_pDocument->AddObject(obj);
+        GiveNewIdsInside(*m_pDocument, obj);
         obj->RecalcSize();
         CRect r = obj->m_position;
         r.OffsetRect(kOffset, kOffset);

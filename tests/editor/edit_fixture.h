@@ -98,8 +98,9 @@ inline void DescribeObject(const CKVDoc& doc, const CDrawObj* obj, int depth, st
     if (!obj->m_strComment.empty()) out += " comment=" + obj->m_strComment;
     if (const auto* line = dynamic_cast<const CDrawLine*>(obj)) out += StrFormat(" dir=%d", line->m_nDirection);
     if (const auto* text = dynamic_cast<const CDrawText*>(obj))
-        out += StrFormat(" font=%s/%d style=%d align=%d", text->m_strFontName.c_str(), text->m_nFontHeight,
-                         text->m_nStyle, text->m_nAlign);
+        out += StrFormat(" font=%s/%d style=%d underline=%d colour=%06X align=%d", text->m_strFontName.c_str(),
+                         text->m_nFontHeight, text->m_nStyle, text->m_bUnderline, unsigned(text->m_crText),
+                         text->m_nAlign);
     if (!obj->m_variables.empty()) {
         out += " vars=";
         for (const CVariable* v : obj->m_variables) {
