@@ -151,6 +151,36 @@ BOOL CMoveStep::Redo()
 
 // ---- size ------------------------------------------------------------------
 
+CResizeState::CResizeState(const CKVDoc& doc, const CDrawObj* obj) : m_position(obj->m_position)
+{
+    if (const auto* line = dynamic_cast<const CDrawLine*>(obj)) m_nDirection = line->m_nDirection;
+    if (obj->m_nType == OBJ_TEXT || obj->m_nType == OBJ_BARCODE)
+        m_fields = std::make_unique<CObjectState>(doc, obj, false);
+}
+
+CResizeState::~CResizeState() = default;
+
+void CResizeState::RestoreInto(CKVDoc& doc, CDrawObj* obj, CEditingView* view) const
+{
+    if (m_fields) {
+        m_fields->RestoreInto(doc, obj, view);
+        return;
+    }
+    if (auto* line = dynamic_cast<CDrawLine*>(obj); line && m_nDirection >= 0 && line->m_nDirection != m_nDirection) {
+        RepaintObject(doc, obj, view);
+        line->m_nDirection = m_nDirection;
+    }
+    PlaceObject(obj, m_position, view);
+    RepaintObject(doc, obj, view);
+}
+
+bool CResizeState::SameAs(const CResizeState& other) const
+{
+    if (m_position != other.m_position || m_nDirection != other.m_nDirection) return false;
+    if (!m_fields || !other.m_fields) return !m_fields && !other.m_fields;
+    return m_fields->SameAs(*other.m_fields);
+}
+
 CSizeStep::CSizeStep(CKVDoc& doc, CEditingView* view, int handle, CPoint point, unsigned keyFlags)
     : CEditStep(STEP_SIZE, doc, view), m_nHandle(handle), m_point(point), m_nKeyFlags(keyFlags)
 {
@@ -159,7 +189,7 @@ CSizeStep::CSizeStep(CKVDoc& doc, CEditingView* view, int handle, CPoint point, 
     if (const CDrawObj* obj = ObjectAt(m_nMaster)) {
         if (obj->m_nType == OBJ_BARCODE) m_strName = LoadKvString(kBarcodeSizeName);
         m_handlePos = obj->GetHandle(handle, 0, 0);
-        m_before = std::make_unique<CObjectState>(doc, obj, false);
+        m_before = std::make_unique<CResizeState>(doc, obj);
     }
 }
 
@@ -181,7 +211,7 @@ BOOL CSizeStep::Do()
         }
     }
     DragHandle(obj, handle, m_point, m_nKeyFlags, m_pView);
-    m_after = std::make_unique<CObjectState>(*m_pDocument, obj, false);
+    m_after = std::make_unique<CResizeState>(*m_pDocument, obj);
     return m_after->SameAs(*m_before) ? FALSE : TRUE;
 }
 
@@ -191,7 +221,7 @@ BOOL CSizeStep::OnClose(BOOL)
     if (!m_after || !m_before || m_after->SameAs(*m_before)) return FALSE;
     if (CDrawObj* obj = ObjectAt(m_nMaster)) {
         FinishResize(obj, m_pView);
-        m_after = std::make_unique<CObjectState>(*m_pDocument, obj, false);
+        m_after = std::make_unique<CResizeState>(*m_pDocument, obj);
     }
     return TRUE;
 }
@@ -317,9 +347,8 @@ BOOL CAddStep::Merge(CEditStep& other)
 {
     const auto* size = dynamic_cast<const CSizeStep*>(&other);
     if (!size || !size->m_after) return FALSE;
-    const CDrawObj& after = size->m_after->Object();
-    m_final = after.m_position;
-    if (const auto* line = dynamic_cast<const CDrawLine*>(&after)) m_nDirection = line->m_nDirection;
+    m_final = size->m_after->Position();
+    if (size->m_after->Direction() >= 0) m_nDirection = size->m_after->Direction();
     return TRUE;
 }
 

@@ -29,6 +29,24 @@ public:
     std::vector<Item> m_items;  // selection order
 };
 
+// What a resize may change: the position, a line's direction, and the
+// fields that follow the size of a text or a barcode (a copy of those
+// objects; a picture's pixels are not copied at every pointer move).
+class CResizeState {
+public:
+    CResizeState(const CKVDoc& doc, const CDrawObj* obj);
+    ~CResizeState();
+    void RestoreInto(CKVDoc& doc, CDrawObj* obj, CEditingView* view) const;
+    bool SameAs(const CResizeState& other) const;
+    const CRect& Position() const { return m_position; }
+    int Direction() const { return m_nDirection; }  // -1 for objects other than lines
+
+private:
+    CRect m_position;
+    int m_nDirection = -1;
+    std::unique_ptr<CObjectState> m_fields;
+};
+
 // "Change Size" ("Change Barcode Size" for a barcode): moves one handle of
 // the master object to the pointer. A drag's size steps merge into one.
 class CSizeStep : public CEditStep {
@@ -49,8 +67,8 @@ public:
     CPoint m_point;
     unsigned m_nKeyFlags;
     CPoint m_handlePos;  // where the dragged handle stood when the step was made
-    std::unique_ptr<CObjectState> m_before;
-    std::unique_ptr<CObjectState> m_after;
+    std::unique_ptr<CResizeState> m_before;
+    std::unique_ptr<CResizeState> m_after;
 };
 
 // "Add Barcode", "Add Text", "Add Line", "Add Rectangle", "Add Picture" and

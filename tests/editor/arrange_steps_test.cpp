@@ -98,10 +98,13 @@ TEST(LabelAlignStep, TheSelectionMovesAsOneToTheLabelsCentreOrEdge)
     }
     doc.m_format.SetOrientation(0);
 
-    // Already centred across but not along: "Label Horiz. Center" has nothing to do.
+    // Already centred, or centred across but not along: "Label Horiz.
+    // Center" has nothing to do.
     view.SelectIndexes({0});
-    doc.m_objects[0]->m_position = CRect(4000, 100, 6000, 600);
-    EXPECT_FALSE(History(doc).Execute(std::make_unique<CLabelAlignStep>(STEP_LABEL_CENTER_HORZ, doc, &view)));
+    for (CRect centred : {CRect(4000, 3000, 6000, 4000), CRect(4000, 100, 6000, 600)}) {
+        doc.m_objects[0]->m_position = centred;
+        EXPECT_FALSE(History(doc).Execute(std::make_unique<CLabelAlignStep>(STEP_LABEL_CENTER_HORZ, doc, &view)));
+    }
     EXPECT_EQ(History(doc).GetCount(), 0);
     // Only locked objects: nothing moves.
     view.SelectIndexes({2});

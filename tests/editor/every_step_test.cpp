@@ -141,6 +141,8 @@ const std::vector<Row>& Rows()
         {"Move Object", {0, 2, 4}, true, Plain<CMoveStep>(CSize(-300, 700))},
         {"Change Size", {0}, true, Plain<CSizeStep>(1, CPoint(100, 200), 0u)},
         {"Change Barcode Size", {4}, true, Plain<CSizeStep>(5, CPoint(9000, 3500), 0u)},
+        {"Change Size", {6}, true, Plain<CSizeStep>(5, CPoint(9900, 5500), 0u)},
+        {"Change Size", {3}, true, Plain<CSizeStep>(1, CPoint(5000, 900), 0u)},
         {"Modify property", {5, 0}, true,
          [](Label& l) {
              return MakePropertyStep(l.doc, &l.view, [](CKVDoc&, const std::vector<CDrawObj*>& o) {
