@@ -125,10 +125,16 @@ std::string UserName()
 
 CKVDoc::CKVDoc() = default;
 
-CKVDoc::~CKVDoc() { DeleteContents(); }
+CKVDoc::~CKVDoc()
+{
+    // The history goes first: its steps may hold copies that refer to the document.
+    m_pEditorState.reset();
+    DeleteContents();
+}
 
 void CKVDoc::DeleteContents()
 {
+    if (m_pEditorState) m_pEditorState->OnContentsReplaced();
     // Unlink objects and variables first so that destroying one side never
     // reaches into the other.
     for (CVariable* v : m_variables) v->m_users.clear();

@@ -32,6 +32,16 @@ class CVariable;
 struct CPrinterInfo;
 
 inline constexpr const char kDocumentSignature[] = "Korvane Document\r";
+
+// What the editor keeps for one document (its undo history). The document
+// owns it, so that it lives as long as the document, and tells it when its
+// contents are replaced by a load or a new label: steps recorded against
+// the old contents must not touch the new ones.
+class CDocumentEditorState {
+public:
+    virtual ~CDocumentEditorState() = default;
+    virtual void OnContentsReplaced() = 0;
+};
 inline constexpr size_t kMaxBannerBytes = 200;
 
 class CKVDoc : public CArchiveContext, public CVariableHost {
@@ -65,6 +75,8 @@ public:
     // clears it at the start and stops when it is set.
     bool m_bStopPrinting = false;
     std::vector<CKVView*> m_views;
+    // Set by the editor when it first works on the document; null before.
+    std::unique_ptr<CDocumentEditorState> m_pEditorState;
 
     // ---- file ----
     BOOL OnNewDocument();

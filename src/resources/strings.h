@@ -27,6 +27,17 @@ enum KvStringId : int {
     IDS_SCRIPT_WESTERN = 14005,
     IDS_SCRIPT_SYMBOL = 14006,
     IDS_CUSTOM_PAPER = 14007,
+    // Undo and Redo menu items and their tool tips.
+    IDS_UNDO = 14030,
+    IDS_REDO = 14031,
+    IDS_CANT_UNDO_STEP = 14033,
+    IDS_UNDO_STEP = 14034,
+    IDS_REDO_STEP = 14035,
+    IDS_TIP_UNDO = 14036,
+    IDS_TIP_REDO = 14037,
+    IDS_TIP_CANT_UNDO_STEP = 14039,
+    IDS_TIP_UNDO_STEP = 14040,
+    IDS_TIP_REDO_STEP = 14041,
     IDS_LANG_CHS = 14110,
     IDS_LANG_CHT = 14111,
     IDS_LANG_ENG = 14112,
@@ -39,6 +50,9 @@ enum KvStringId : int {
     IDS_LANG_ITA = 14256,
     IDS_DATE_FORMAT_FIRST = 20100,
     IDS_TIME_FORMAT_FIRST = 20200,
+    // Names of the editing steps, 20300 to 20362 (the step table gives each its id).
+    IDS_STEP_NAME_FIRST = 20300,
+    IDS_STEP_NAME_LAST = 20362,
     IDS_CUSTOM_LABEL_PAPER = 20399,
     IDS_LABEL_PAPER_FIRST = 20500,
     // Texts of our own (messages whose wording the system chooses).
