@@ -23,6 +23,13 @@ public:
     // The bytes of the editor's format; false when the clipboard holds none.
     virtual bool GetObjectData(std::vector<std::uint8_t>& bytes) = 0;
     virtual void SetObjectData(const std::vector<std::uint8_t>& bytes) = 0;
+    // Whether a paste would find the editor's format (what enables Paste);
+    // a clipboard that can tell without reading the data says so here.
+    virtual bool HasObjectData()
+    {
+        std::vector<std::uint8_t> bytes;
+        return GetObjectData(bytes);
+    }
 };
 
 // The variables used by the objects and the trees below them, each once, in

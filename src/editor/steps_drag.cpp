@@ -103,6 +103,14 @@ CMoveStep::CMoveStep(CKVDoc& doc, CEditingView* view, CSize delta) : CEditStep(S
         if (const CDrawObj* obj = ObjectAt(index)) m_items.push_back(Item{index, obj->m_position, obj->m_position});
 }
 
+BOOL CMoveStep::OnClose(BOOL)
+{
+    m_bMergeable = FALSE;
+    for (const Item& item : m_items)
+        if (item.after != item.before) return TRUE;
+    return FALSE;
+}
+
 BOOL CMoveStep::CanMerge(const CEditStep& other) const
 {
     return other.m_nCode == STEP_MOVE && CEditStep::CanMerge(other) ? TRUE : FALSE;

@@ -14,6 +14,8 @@ class CObjectState;
 class CMoveStep : public CEditStep {
 public:
     CMoveStep(CKVDoc& doc, CEditingView* view, CSize delta);
+    // A drag (or run of arrow keys) that ends where it began is dropped.
+    BOOL OnClose(BOOL notMoved) override;
     BOOL CanMerge(const CEditStep& other) const override;
     BOOL Merge(CEditStep& other) override;
     BOOL Do() override;

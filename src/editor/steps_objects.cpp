@@ -99,6 +99,12 @@ BOOL CCopyStep::Undo()
     return TRUE;
 }
 
+BOOL CCopyStep::OnClose(BOOL notMoved)
+{
+    m_bMergeable = FALSE;
+    return notMoved ? FALSE : TRUE;
+}
+
 BOOL CCopyStep::CanMerge(const CEditStep& other) const
 {
     return other.m_nCode == STEP_MOVE && CEditStep::CanMerge(other) ? TRUE : FALSE;
@@ -123,6 +129,11 @@ CPasteStep::CPasteStep(CKVDoc& doc, CEditingView* view, CObjectClipboard* clipbo
 {
 }
 
+CPasteStep::CPasteStep(CKVDoc& doc, CEditingView* view, CObjectClipboard* source, CPoint dropAt)
+    : CEditStep(STEP_PASTE, doc, view), m_pClipboard(source), m_bDropped(true), m_dropAt(dropAt)
+{
+}
+
 BOOL CPasteStep::Do()
 {
     // The first Do reads the clipboard; a redo pastes what that one read,
@@ -143,14 +154,21 @@ BOOL CPasteStep::Do()
         m_pDocument->AddObject(obj);
         GiveNewIdsInside(*m_pDocument, obj);
         obj->RecalcSize();
+    }
+    CSize offset(kOffset, kOffset);
+    if (m_bDropped) offset = m_dropAt - BoundsOf(pasted).TopLeft();
+    for (CDrawObj* obj : pasted) {
         CRect r = obj->m_position;
-        r.OffsetRect(kOffset, kOffset);
-        obj->MoveTo(r, m_pView);
+        r.OffsetRect(offset.cx, offset.cy);
+        if (m_bDropped)
+            PlaceObject(obj, r, m_pView);
+        else
+            obj->MoveTo(r, m_pView);
         m_indexes.push_back(IndexInDocument(*m_pDocument, obj));
         RepaintObject(*m_pDocument, obj, m_pView);
     }
     if (m_pView) m_pView->SelectOnly(pasted);
-    if (clipboard) clipboard->SetObjectData(WriteObjects(*m_pDocument, pasted));
+    if (clipboard && !m_bDropped) clipboard->SetObjectData(WriteObjects(*m_pDocument, pasted));
     return TRUE;
 }
 

@@ -29,6 +29,9 @@ public:
 class CCopyStep : public CEditStep {
 public:
     CCopyStep(CKVDoc& doc, CEditingView* view);
+    // A press released where it went down made no copy: the copies go
+    // (the press only added its object to the selection).
+    BOOL OnClose(BOOL notMoved) override;
     BOOL CanMerge(const CEditStep& other) const override;
     BOOL Merge(CEditStep& other) override;
     BOOL Do() override;
@@ -45,6 +48,10 @@ public:
 class CPasteStep : public CEditStep {
 public:
     CPasteStep(CKVDoc& doc, CEditingView* view, CObjectClipboard* clipboard);
+    // Objects dropped on the view: read from source like a paste, placed
+    // with the top-left corner of their union at dropAt (locked or not),
+    // and nothing written back to source.
+    CPasteStep(CKVDoc& doc, CEditingView* view, CObjectClipboard* source, CPoint dropAt);
     BOOL Do() override;
     BOOL Undo() override;
 
@@ -52,6 +59,8 @@ public:
     CObjectClipboard* m_pClipboard;   // until the first Do
     std::vector<std::uint8_t> m_bytes;  // what the first Do read
     std::vector<int> m_indexes;
+    bool m_bDropped = false;
+    CPoint m_dropAt;
 };
 
 // "Group": the selected objects become the children of a new group that

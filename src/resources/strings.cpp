@@ -47,6 +47,8 @@ const Entry kStrings[] = {
     {14254, "Czech"},
     {14255, "Hungarian"},
     {14256, "Italian"},
+    {19006, "Lock"},
+    {19007, "Unlock"},
     {20100, "%Y-%m-%d"},
     {20101, "%Y-%m-%d\n(Year-Month-Day)"},
     {20102, "%m-%d-%y\n(Month-Day-Year)"},

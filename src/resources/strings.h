@@ -48,6 +48,9 @@ enum KvStringId : int {
     IDS_LANG_CSY = 14254,
     IDS_LANG_HUN = 14255,
     IDS_LANG_ITA = 14256,
+    // The lock command's menu item: what it will do to the selection.
+    IDS_LOCK = 19006,
+    IDS_UNLOCK = 19007,
     IDS_DATE_FORMAT_FIRST = 20100,
     IDS_TIME_FORMAT_FIRST = 20200,
     // Names of the editing steps, 20300 to 20362 (the step table gives each its id).
