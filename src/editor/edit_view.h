@@ -6,6 +6,7 @@
 // zoom that handle moves are measured with.
 #include <vector>
 
+#include "editor/view_state.h"
 #include "model/view.h"
 
 class CKVDoc;
@@ -13,20 +14,6 @@ class CKVDoc;
 // Key flags of a pointer event, as the view passes them to a size step.
 inline constexpr unsigned MK_SHIFT = 0x0004;
 inline constexpr unsigned MK_CONTROL = 0x0008;
-
-// The drawing tools of the view (see CKVView::GetCurrentTool).
-enum EditTool : int {
-    TOOL_SELECT = 0,
-    TOOL_LINE = 1,
-    TOOL_RECT = 2,
-    TOOL_BARCODE = 3,
-    TOOL_PICTURE = 4,
-    TOOL_TEXT = 5,
-    TOOL_ZOOM_IN = 6,
-    TOOL_ZOOM_OUT = 7,
-    TOOL_DATA = 8,
-    TOOL_OBLIQUE_LINE = 9,
-};
 
 class CEditingView : public CKVView {
 public:

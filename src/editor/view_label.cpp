@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "editor/ruler.h"
+#include "editor/steps_state.h"
+#include "editor/undo_manager.h"
 #include "model/document.h"
 #include "model/drawobj.h"
 #include "platform/strutil.h"
@@ -20,6 +22,8 @@ CLabelView::CLabelView(CKVDoc* doc, CEditorState* state, IViewHost* host, CViewM
 CLabelView::~CLabelView()
 {
     if (!m_pDocument) return;
+    // Steps of the history must not reach a view that is gone.
+    if (auto* history = dynamic_cast<CUndoManager*>(m_pDocument->m_pEditorState.get())) history->ForgetView(this);
     auto& views = m_pDocument->m_views;
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
@@ -66,6 +70,17 @@ void CLabelView::Select(CDrawObj* obj, bool add, bool master)
         m_selection.push_back(obj);
     }
     InvalidateObject(obj);
+}
+
+void CLabelView::SelectOnly(const std::vector<CDrawObj*>& objects)
+{
+    Select(nullptr);
+    for (CDrawObj* obj : objects) Select(obj, true, false);
+}
+
+void CLabelView::InvalidateAll()
+{
+    if (m_host) m_host->InvalidateAll();
 }
 
 void CLabelView::Deselect(CDrawObj* obj)
@@ -132,7 +147,17 @@ void CLabelView::Repaint(const CRect& areaRect)
 
 void CLabelView::OpenProperties(CDrawObj* obj)
 {
-    if (m_host) m_host->OpenProperties(obj);
+    if (!m_host || !m_pDocument) return;
+    const int index = IndexInDocument(*m_pDocument, obj);
+    if (index < 0) return;
+    // What the sheet applies becomes one "Modify property" step; a sheet
+    // cancelled or applied without a change records nothing.
+    IViewHost* host = m_host;
+    Execute(std::make_unique<CObjectEditStep>(
+        STEP_PROPERTY, *m_pDocument, this, std::vector<int>{index},
+        [host](CKVDoc& doc, const std::vector<CDrawObj*>& objects) {
+            return !objects.empty() && host->EditProperties(doc, objects.front());
+        }));
 }
 
 CRect CLabelView::GetSelectionBounds() const

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "editor/ruler.h"
+#include "editor/undo_manager.h"
 #include "editor/view_label.h"
 #include "editor/zoom.h"
 #include "model/document.h"
@@ -62,6 +63,7 @@ void CLabelView::ZoomAround(int zoom, CPoint units, CPoint client)
 
 void CLabelView::OnInitialUpdate()
 {
+    if (m_pDocument) CUndoManager::Of(*m_pDocument).SetCommandIds(CUndoManager::kUndoCommand, CUndoManager::kRedoCommand);
     UpdateScrollArea();
     FitInWindow();
 }

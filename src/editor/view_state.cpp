@@ -9,6 +9,7 @@ CViewSettings CViewSettings::Read()
     CViewSettings s;
     s.unit = GetAppSettingInt("Unit", 0) == UNIT_INCH ? UNIT_INCH : UNIT_MM;
     s.dontSelectNoprint = GetAppSettingInt("DontSelectNoprintObject", 0) != 0;
+    s.printOnly = GetAppSettingInt("PrintOnly", 0) != 0;
     return s;
 }
 
