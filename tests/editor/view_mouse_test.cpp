@@ -502,9 +502,14 @@ TEST_F(MouseFixture, ArrowKeysMoveTheSelectionByTwoPixels)
     view->OnKeyDown(KEY_RIGHT);
     view->OnKeyDown(KEY_RIGHT);
     view->OnKeyDown(KEY_DOWN);
-    EXPECT_EQ(a->m_position, Moved(CRect(1000, 1000, 2000, 2000), CSize(2 * u2, u2)));
+    const CRect keyed = Moved(CRect(1000, 1000, 2000, 2000), CSize(2 * u2, u2));
+    EXPECT_EQ(a->m_position, keyed);
     EXPECT_EQ(History().GetCount(), 1);
-    Click(CentreOf(a));
+    // A drag of the same selection is an entry of its own.
+    Drag(CentreOf(a), CentreOf(a) + CSize(20, 0), 0, 2);
+    EXPECT_EQ(History().GetCount(), 2);
+    ASSERT_TRUE(History().Undo());
+    EXPECT_EQ(a->m_position, keyed);
     view->OnKeyDown(KEY_LEFT);
     EXPECT_EQ(History().GetCount(), 2);
     ASSERT_TRUE(History().Undo());
